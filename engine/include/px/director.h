@@ -1,0 +1,138 @@
+// The Director runs one scene and drives frames.
+//
+// One frame, in this order (Director::frame):
+//   1. touch events queued since the last frame are dispatched;
+//   2. actions advance, then engine-side animations (armatures, particles,
+//      lists) of running nodes;
+//   3. per-frame update callbacks, in the order they were scheduled;
+//   4. interval callbacks whose time has come (a callback whose interval
+//      elapsed k times in one long frame runs k times);
+//   5. nodes removed during the frame are destroyed ("swept");
+//   6. deferred work that needs the finished frame runs (screen captures).
+// Drawing is done by the backend after frame() with buildDrawList().
+//
+// While the animation loop is stopped, frame() does nothing at all: no
+// touches, actions or callbacks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "px/node.h"
+#include "px/touch.h"
+#include "px/types.h"
+
+namespace px {
+
+class DrawList;
+
+enum class ResolutionPolicy {
+    FixedHeight,  // the whole design height is visible; visible width = frameW * designH / frameH
+    FixedWidth,   // the whole design width is visible; visible height = frameH * designW / frameW
+};
+
+class Director {
+public:
+    Director();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // ---- view -----------------------------------------------------------
+    // Frame size: the drawable size in device pixels.
+    void setFrameSize(Size pixels);
+    Size frameSize() const { return frameSize_; }
+    void setDesignResolution(Size design, ResolutionPolicy policy);
+    Size designSize() const { return designSize_; }
+    ResolutionPolicy resolutionPolicy() const { return policy_; }
+    // The part of the design canvas on screen. Before a design resolution is
+    // set these are the frame size and (0, 0).
+    Size visibleSize() const { return visibleSize_; }
+    Vec2 visibleOrigin() const { return visibleOrigin_; }
+    // Device pixels per design unit.
+    float contentScale() const { return scale_; }
+    // Window pixel (origin top-left, y down) to design space (y up).
+    Vec2 pixelToDesign(Vec2 pixel) const;
+    // Design point to window pixel (origin top-left, y down).
+    Vec2 designToPixel(Vec2 design) const;
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double animationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool displayStats() const { return displayStats_; }
+
+    // ---- loop -------------------------------------------------------------
+    void runWithScene(std::shared_ptr<Scene> scene);
+    Scene* runningScene() const { return scene_.get(); }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // Run one frame of dt seconds (see the order above).
+    void frame(double dt);
+    std::uint64_t frameCount() const { return frames_; }
+    double totalTime() const { return totalTime_; }
+    // True while frame() is running (callbacks can tell).
+    bool inFrame() const { return inFrame_; }
+
+    // Fill `out` with the running scene as drawn (cleared first).
+    void buildDrawList(DrawList& out) const;
+
+    // ---- input --------------------------------------------------------
+    void queueTouch(TouchPhase phase, Vec2 designLocation, int id = 0);
+    std::size_t pendingTouches() const { return touchQueue_.size(); }
+
+    // ---- engine internals ---------------------------------------------
+    // Park a removed node until the end of the frame (or destroy it now when
+    // no frame is running and nothing is executing).
+    void retire(NodePtr node);
+    // Called by Node when schedules change.
+    void registerScheduled(Node* node);
+    void unregisterScheduled(Node* node);
+    // Run `fn` at step 6 of the current frame (or the next one when called
+    // outside a frame).
+    void defer(std::function<void()> fn);
+
+private:
+    struct QueuedTouch {
+        TouchPhase phase;
+        Vec2 location;
+        int id;
+    };
+    void dispatchTouches();
+    void dispatchTouch(const QueuedTouch& t);
+    void advanceActions(double dt);
+    void runUpdates(double dt);
+    void runIntervals(double dt);
+    void sweep();
+    void applyPolicy();
+
+    Size frameSize_{640, 1136};
+    Size designSize_{0, 0};
+    ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
+    Size visibleSize_{640, 1136};
+    Vec2 visibleOrigin_{0, 0};
+    float scale_ = 1.f;
+    double animationInterval_ = 1.0 / 60.0;
+    bool displayStats_ = false;
+
+    std::shared_ptr<Scene> scene_;
+    bool animating_ = true;
+    bool inFrame_ = false;
+    std::uint64_t frames_ = 0;
+    double totalTime_ = 0;
+
+    std::vector<QueuedTouch> touchQueue_;
+    std::vector<QueuedTouch> touchWork_;
+    struct Claim;
+    std::vector<Claim>* claims_ = nullptr;  // touches claimed, per id (owned)
+    std::vector<NodePtr> graveyard_;
+    std::vector<Node*> walk_;  // reused per frame: no allocation in steady state
+    std::vector<Node*> scheduled_;
+    std::vector<std::function<void()>> deferred_;
+};
+
+}  // namespace px

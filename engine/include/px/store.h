@@ -1,0 +1,101 @@
+// The persistent key-value store: typed values under text keys.
+//
+// get* of a missing key (or of a key stored with another type) returns the
+// given default (false, 0, 0.0, "" unless stated). set* changes the store's
+// view at once; flush() makes every change since the last commit durable in
+// one transaction. Between beginBatch() and commitBatch() flushes are held
+// back, so everything written in the batch becomes durable together or not
+// at all (rollbackBatch() forgets it). A process killed at any instant leaves
+// the last committed state readable.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace px {
+
+class Log;
+
+enum class ValueType { Bool, Int, Double, String };
+
+using StoreValue = std::variant<bool, std::int64_t, double, std::string>;
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    bool getBool(const std::string& key, bool fallback = false) const;
+    int getInt(const std::string& key, int fallback = 0) const;
+    double getDouble(const std::string& key, double fallback = 0.0) const;
+    std::string getString(const std::string& key, const std::string& fallback = "") const;
+    void setBool(const std::string& key, bool v) { put(key, StoreValue{v}); }
+    void setInt(const std::string& key, int v) { put(key, StoreValue{std::int64_t{v}}); }
+    void setDouble(const std::string& key, double v) { put(key, StoreValue{v}); }
+    void setString(const std::string& key, const std::string& v) { put(key, StoreValue{v}); }
+    bool has(const std::string& key) const { return values_.count(key) != 0; }
+    void erase(const std::string& key);
+
+    // Commit pending changes (held back while a batch is open). False when the
+    // backend failed to write (the changes stay pending and are retried).
+    bool flush();
+    void beginBatch();
+    bool commitBatch();
+    void rollbackBatch();
+    bool inBatch() const { return batchDepth_ > 0; }
+
+    // Every key with its value, sorted (the simulator's `store` dump).
+    const std::map<std::string, StoreValue>& all() const { return values_; }
+
+protected:
+    // Backends: load everything at open, then write the changed keys.
+    struct Change {
+        bool erased = false;
+        StoreValue value;
+    };
+    virtual bool commit(const std::map<std::string, Change>& changes) = 0;
+    std::map<std::string, StoreValue> values_;
+
+private:
+    void put(const std::string& key, StoreValue v);
+    std::map<std::string, Change> pending_;
+    std::map<std::string, StoreValue> batchStart_;  // values before the batch, for rollback
+    std::map<std::string, Change> pendingAtBatchStart_;
+    int batchDepth_ = 0;
+};
+
+// Keeps everything in memory; "commits" are counted (tests).
+class MemoryStore : public KeyValueStore {
+public:
+    int commits() const { return commits_; }
+
+protected:
+    bool commit(const std::map<std::string, Change>& changes) override;
+
+private:
+    int commits_ = 0;
+};
+
+// An SQLite file in WAL mode; one transaction per commit. A file that cannot
+// be opened or read is moved aside as "<path>.corrupt-<timestamp>", logged,
+// and replaced with an empty store.
+class SqliteStore : public KeyValueStore {
+public:
+    static std::unique_ptr<SqliteStore> open(const std::string& path, Log& log);
+    ~SqliteStore() override;
+    const std::string& path() const { return path_; }
+
+protected:
+    bool commit(const std::map<std::string, Change>& changes) override;
+
+private:
+    SqliteStore() = default;
+    bool openFile(const std::string& path, Log& log);
+    std::string path_;
+    void* db_ = nullptr;  // sqlite3*
+    Log* log_ = nullptr;
+};
+
+}  // namespace px

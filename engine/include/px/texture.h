@@ -1,0 +1,115 @@
+// Pictures in memory, the texture cache and the sprite-frame cache.
+//
+// A missing or unreadable picture yields a placeholder texture (a visible
+// magenta and white checker) and one log line per name; nothing crashes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "px/types.h"
+
+namespace px {
+
+class Files;
+class Log;
+
+// RGBA8 pixels, straight (not premultiplied) alpha, row 0 at the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Color4B at(int x, int y) const;
+    void set(int x, int y, Color4B c);
+};
+
+// Decoders and encoders (stb). Decoding returns false on bad data.
+bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out);
+bool writePng(const std::string& path, const Image& image);
+bool writeJpeg(const std::string& path, const Image& image, int quality = 90);
+
+class Texture {
+public:
+    Texture(std::string key, Image image, bool placeholder);
+    const std::string& key() const { return key_; }
+    const Image& image() const { return image_; }
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    bool isPlaceholder() const { return placeholder_; }
+    // Unique per texture object for the life of the process (batch keys, GPU caches).
+    std::uint32_t id() const { return id_; }
+    // GPU backends keep their own handle here; 0 = not uploaded.
+    mutable std::uintptr_t gpuHandle = 0;
+
+private:
+    std::string key_;
+    Image image_;
+    bool placeholder_;
+    std::uint32_t id_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+class TextureCache {
+public:
+    TextureCache(Files& files, Log& log);
+    // Loads (once) and returns the picture; a placeholder when missing.
+    TexturePtr get(const std::string& path);
+    // Adds an in-memory picture under a key (render results, font atlases).
+    TexturePtr add(const std::string& key, Image image);
+    bool contains(const std::string& path) const;
+    // Drops the cache's reference; sprites still showing it keep it alive.
+    void remove(const std::string& path);
+    void clear();
+    std::size_t size() const { return textures_.size(); }
+    static Image placeholderImage(int width = 64, int height = 64);
+
+private:
+    Files& files_;
+    Log& log_;
+    std::unordered_map<std::string, TexturePtr> textures_;
+    std::unordered_set<std::string> reportedMissing_;
+};
+
+// A named rectangle of a texture (an entry of a sprite sheet).
+struct SpriteFrame {
+    std::string name;
+    TexturePtr texture;
+    Rect rect;          // in texture pixels, origin top-left; size as stored (unrotated)
+    bool rotated = false;  // stored rotated 90 degrees clockwise in the sheet
+    Vec2 offset;        // centre offset of the trimmed rect inside the source size (y up)
+    Size sourceSize;    // untrimmed size: the sprite's content size
+    bool placeholder = false;
+};
+
+using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
+
+class SpriteFrameCache {
+public:
+    SpriteFrameCache(TextureCache& textures, Files& files, Log& log);
+    // Loads a property-list sheet ("frames" + "metadata.textureFileName");
+    // the texture is looked up next to the plist. Loading twice is a no-op.
+    bool addSpriteFramesWithFile(const std::string& plistPath);
+    void removeSpriteFramesFromFile(const std::string& plistPath);
+    // nullptr when unknown.
+    SpriteFramePtr frame(const std::string& name) const;
+    // The frame, or a placeholder frame (logged once per name).
+    SpriteFramePtr frameOrPlaceholder(const std::string& name);
+    bool isLoaded(const std::string& plistPath) const;
+    std::size_t size() const { return frames_.size(); }
+
+private:
+    TextureCache& textures_;
+    Files& files_;
+    Log& log_;
+    std::unordered_map<std::string, SpriteFramePtr> frames_;
+    std::unordered_map<std::string, std::vector<std::string>> framesByFile_;
+    std::unordered_set<std::string> reportedMissing_;
+};
+
+}  // namespace px
