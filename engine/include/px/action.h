@@ -42,6 +42,10 @@ public:
     bool isDone() const { return done_; }
     // A fresh, unstarted copy (sequences and spawns may hold clones).
     virtual ActionPtr clone() const = 0;
+    // Stop acting at once: marks this action and every action it holds done,
+    // so a sequence being stepped when its node stops its actions (say, from
+    // one of its own call-backs) runs nothing further. Node::stopAction uses it.
+    virtual void cancel() { done_ = true; }
 
 protected:
     explicit Action(double duration) : duration_(duration < 0 ? 0 : duration) {}

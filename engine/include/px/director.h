@@ -102,13 +102,30 @@ private:
         Vec2 location;
         int id;
     };
+    // A listener that claimed a touch id; it gets that touch's moves and end.
+    struct Claim {
+        int id;
+        std::shared_ptr<TouchListener> listener;
+        std::weak_ptr<Node> node;
+    };
+    // Where a finger went down and where it was last seen.
+    struct ActiveTouch {
+        int id;
+        Vec2 start;
+        Vec2 previous;
+    };
     void dispatchTouches();
     void dispatchTouch(const QueuedTouch& t);
+    void offerBegan(const Touch& touch);
+    void deliverToClaims(TouchPhase phase, const Touch& touch);
+    void collectListeners(Node* node);
+    void collectActive(Node* node);
     void advanceActions(double dt);
     void runUpdates(double dt);
     void runIntervals(double dt);
     void sweep();
     void applyPolicy();
+    static void forget(std::vector<Node*>& list, Node* node);
 
     Size frameSize_{640, 1136};
     Size designSize_{0, 0};
@@ -127,12 +144,18 @@ private:
 
     std::vector<QueuedTouch> touchQueue_;
     std::vector<QueuedTouch> touchWork_;
-    struct Claim;
-    std::vector<Claim>* claims_ = nullptr;  // touches claimed, per id (owned)
+    std::vector<Claim> claims_;
+    std::vector<ActiveTouch> activeTouches_;
+    std::vector<Node*> listenerWalk_;  // nodes with listeners, in draw order
     std::vector<NodePtr> graveyard_;
-    std::vector<Node*> walk_;  // reused per frame: no allocation in steady state
-    std::vector<Node*> scheduled_;
+    std::vector<NodePtr> sweepWork_;
+    // Reused every frame so a steady-state frame does not allocate.
+    std::vector<Node*> walk_;          // running nodes with actions or animations
+    std::vector<Node*> scheduled_;     // nodes with a per-frame update, in scheduling order
+    std::vector<Node*> intervalNodes_;  // nodes with interval callbacks, in scheduling order
+    std::vector<Node*> callWork_;      // snapshot of one list while its callbacks run
     std::vector<std::function<void()>> deferred_;
+    std::vector<std::function<void()>> deferredWork_;
 };
 
 }  // namespace px

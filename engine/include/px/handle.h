@@ -11,6 +11,8 @@
 namespace px {
 
 class Node;
+// Defined in node.cpp: Node is incomplete here, and Handle<T> must not need it.
+bool isNodeRemoved(const Node* node);
 
 template <class T>
 class Handle {
@@ -25,7 +27,7 @@ public:
     // The node, or nullptr once it is gone or removed with cleanup.
     T* get() const {
         T* raw = ref_.lock().get();
-        return (raw && !static_cast<const Node*>(raw)->isRemoved()) ? raw : nullptr;
+        return (raw && !isNodeRemoved(raw)) ? raw : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

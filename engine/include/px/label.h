@@ -96,9 +96,12 @@ private:
         Rect dest;    // node space
     };
     void relayout();
+    void useFont(Font& font);
 
     Kind kind_ = Kind::BitmapFont;
     Font* font_ = nullptr;
+    std::shared_ptr<Font> fontOwner_;        // keeps a cached font alive after FontCache::clear
+    std::vector<TexturePtr> textureOwners_;  // the glyph textures the layout points at
     std::string fontPath_;
     std::string text_;
     TextHAlign hAlign_ = TextHAlign::Left;

@@ -24,6 +24,7 @@ using MenuCallback = std::function<void(MenuItem&)>;
 
 class MenuItem : public Node {
 public:
+    MenuItem();  // anchored at its centre, as buttons are placed by their middle
     const char* typeName() const override { return "MenuItem"; }
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool on) { enabled_ = on; }
@@ -85,7 +86,8 @@ public:
     // Lay the items out side by side (or stacked), centred on the menu's origin.
     void alignItemsHorizontallyWithPadding(float padding);
     void alignItemsVerticallyWithPadding(float padding);
-    // The item under a point given in the menu's parent space... (for tests).
+    // The enabled, visible item under a point in world (design) space, the
+    // space touches arrive in; topmost first. nullptr if none.
     MenuItem* itemAt(Vec2 worldPoint) const;
     void inspect(Inspector& out) const override;
 

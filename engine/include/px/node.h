@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "px/handle.h"
+#include "px/touch.h"
 #include "px/types.h"
 
 namespace px {

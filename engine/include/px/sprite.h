@@ -15,6 +15,7 @@ public:
     static std::shared_ptr<Sprite> create();  // empty, draws nothing
     static std::shared_ptr<Sprite> create(const std::string& file);
     static std::shared_ptr<Sprite> createWithFrameName(const std::string& frameName);
+    Sprite();  // empty, anchored at its centre
     const char* typeName() const override { return "Sprite"; }
 
     void setTexture(const std::string& file);
@@ -35,6 +36,7 @@ public:
 private:
     SpriteFramePtr frame_;
     std::string resource_;
+    bool fromFile_ = false;  // resource_ names a picture file, not a sheet frame
     bool flipX_ = false;
     BlendMode blend_ = BlendMode::Alpha;
 };

@@ -1,0 +1,86 @@
+#include "game/data/number_format.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+namespace purrlux {
+
+namespace {
+
+// Myriad unit words by the number of digits that follow them.
+std::string_view unitBefore(std::size_t digitsRemaining) {
+    switch (digitsRemaining) {
+        case 16:
+            return "京";
+        case 12:
+            return "兆";
+        case 8:
+            return "億";
+        case 4:
+            return "万";
+        default:
+            return {};
+    }
+}
+
+void appendCommaGroups(std::string& out, std::string_view digits) {
+    const std::size_t count = digits.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0 && (count - k) % 3 == 0) out += ',';
+        out += digits[k];
+    }
+}
+
+// Returns whether the fraction still belongs after the digits: from 1兆 on the
+// text stops at a unit word (万 below 1京, 億 from 1京 on), so neither the
+// last groups nor the fraction are shown.
+bool appendMyriadUnits(std::string& out, std::string_view digits) {
+    const std::size_t count = digits.size();
+    const std::size_t stopAt = count >= 17 ? 8 : (count >= 13 ? 4 : 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t remaining = count - k;
+        if (k > 0) {
+            out += unitBefore(remaining);
+            if (remaining == stopAt) return false;
+        }
+        out += digits[k];
+    }
+    return true;
+}
+
+}  // namespace
+
+void formatWattsInto(std::string& out, int style, double value, int decimals) {
+    // 1e308 has 309 integer digits; the buffer holds any double's rendering.
+    char rendered[400];
+    const char* format = decimals == 0 ? "%.0f" : (decimals == 1 ? "%.1f" : "%.2f");
+    const int length = std::snprintf(rendered, sizeof rendered, format, value);
+    const std::string_view text(rendered, length > 0 ? static_cast<std::size_t>(length) : 0);
+
+    const std::size_t signLength = (!text.empty() && text[0] == '-') ? 1 : 0;
+    std::size_t digitsEnd = signLength;
+    while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9') ++digitsEnd;
+    const std::string_view sign = text.substr(0, signLength);
+    const std::string_view digits = text.substr(signLength, digitsEnd - signLength);
+    const std::string_view fraction = text.substr(digitsEnd);
+
+    out.clear();
+    out += sign;
+    bool keepFraction = true;
+    if (style == kNumberStyleComma) {
+        appendCommaGroups(out, digits);
+    } else {
+        keepFraction = appendMyriadUnits(out, digits);
+    }
+    if (keepFraction) out += fraction;
+    out += 'w';
+}
+
+std::string formatWatts(int style, double value, int decimals) {
+    std::string out;
+    formatWattsInto(out, style, value, decimals);
+    return out;
+}
+
+}  // namespace purrlux

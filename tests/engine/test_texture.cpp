@@ -1,0 +1,187 @@
+// Texture cache, placeholders and sprite-sheet loading.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "render_test_support.h"
+
+namespace px::test {
+namespace {
+
+class TextureTest : public EngineWithAssets {};
+
+struct SheetFormat {
+    int format;
+};
+
+class SpriteSheetFormats : public EngineWithAssets, public ::testing::WithParamInterface<SheetFormat> {};
+
+TEST_P(SpriteSheetFormats, ReadsPlainRotatedAndTrimmedFramesWithTheTextureNextToThePlist) {
+    writePicture("sheets/sheet.png", sheetImage());
+    writeText("sheets/ui.plist", sheetPlist(GetParam().format));
+    SpriteFrameCache& frames = eng().spriteFrames();
+
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("sheets/ui.plist"));
+    EXPECT_TRUE(frames.isLoaded("sheets/ui.plist"));
+    ASSERT_EQ(frames.size(), 3u);
+
+    const SpriteFramePtr plain = frames.frame("plain.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->texture->key(), "sheets/sheet.png");
+    EXPECT_FALSE(plain->texture->isPlaceholder());
+    EXPECT_EQ(plain->rect, Rect(0, 0, 2, 2));
+    EXPECT_FALSE(plain->rotated);
+    EXPECT_EQ(plain->sourceSize, Size(2, 2));
+
+    const SpriteFramePtr rot = frames.frame("rot.png");
+    ASSERT_TRUE(rot);
+    EXPECT_TRUE(rot->rotated);
+    EXPECT_EQ(rot->rect, Rect(2, 0, 3, 2));
+    EXPECT_EQ(rot->sourceSize, Size(3, 2));
+
+    const SpriteFramePtr trim = frames.frame("trim.png");
+    ASSERT_TRUE(trim);
+    EXPECT_EQ(trim->rect, Rect(4, 0, 2, 2));
+    EXPECT_EQ(trim->offset, Vec2(1, -1));
+    EXPECT_EQ(trim->sourceSize, Size(6, 6));
+    EXPECT_EQ(plain->texture, trim->texture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SpriteSheetFormats, ::testing::Values(SheetFormat{2}, SheetFormat{3}),
+                         [](const auto& info) { return "format" + std::to_string(info.param.format); });
+
+TEST_F(TextureTest, LoadingASheetTwiceIsANoOpAndRemovingItDropsOnlyItsFrames) {
+    writePicture("sheet.png", sheetImage());
+    writeText("a.plist", sheetPlist(2));
+    writeText("b.plist",
+              "<plist><dict><key>frames</key><dict><key>other.png</key><dict>"
+              "<key>frame</key><string>{{0,0},{1,1}}</string></dict></dict>"
+              "<key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict>"
+              "</dict></plist>");
+    SpriteFrameCache& frames = eng().spriteFrames();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("a.plist"));
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("b.plist"));
+    const SpriteFramePtr before = frames.frame("plain.png");
+
+    EXPECT_TRUE(frames.addSpriteFramesWithFile("a.plist"));
+    EXPECT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames.frame("plain.png"), before) << "a second load must not replace frames";
+    // Without a source size the frame is untrimmed: its stored size.
+    EXPECT_EQ(frames.frame("other.png")->sourceSize, Size(1, 1));
+
+    frames.removeSpriteFramesFromFile("a.plist");
+    EXPECT_FALSE(frames.isLoaded("a.plist"));
+    EXPECT_EQ(frames.frame("plain.png"), nullptr);
+    EXPECT_EQ(frames.frame("rot.png"), nullptr);
+    EXPECT_NE(frames.frame("other.png"), nullptr);
+    EXPECT_EQ(frames.size(), 1u);
+}
+
+TEST_F(TextureTest, UnknownFrameGivesAVisiblePlaceholderAndOneLogLine) {
+    SpriteFrameCache& frames = eng().spriteFrames();
+    EXPECT_EQ(frames.frame("nope.png"), nullptr);
+
+    const SpriteFramePtr first = frames.frameOrPlaceholder("nope.png");
+    const SpriteFramePtr second = frames.frameOrPlaceholder("nope.png");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->placeholder);
+    ASSERT_TRUE(first->texture);
+    EXPECT_EQ(first->sourceSize, Size(64, 64));
+    EXPECT_EQ(first->texture->image().at(0, 0), (Color4B{255, 0, 255, 255}));
+    EXPECT_EQ(logLinesMentioning("nope.png"), 1);
+    EXPECT_EQ(frames.frame("nope.png"), nullptr) << "a placeholder is not a loaded frame";
+}
+
+TEST_F(TextureTest, BrokenOrMissingSheetsFailSoftly) {
+    writeText("broken.plist", "<plist><dict><key>frames</key>");
+    writeText("nopic.plist", sheetPlist(2, "gone.png"));
+    SpriteFrameCache& frames = eng().spriteFrames();
+
+    EXPECT_FALSE(frames.addSpriteFramesWithFile("missing.plist"));
+    EXPECT_FALSE(frames.addSpriteFramesWithFile("broken.plist"));
+    EXPECT_FALSE(frames.isLoaded("broken.plist"));
+    EXPECT_EQ(logLinesMentioning("missing.plist"), 1);
+    EXPECT_EQ(logLinesMentioning("broken.plist"), 1);
+
+    // A sheet whose picture is missing still names its frames, as placeholders.
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("nopic.plist"));
+    const SpriteFramePtr trim = frames.frame("trim.png");
+    ASSERT_TRUE(trim);
+    EXPECT_TRUE(trim->placeholder);
+    EXPECT_EQ(trim->sourceSize, Size(6, 6));
+    EXPECT_EQ(logLinesMentioning("gone.png"), 1);
+}
+
+TEST_F(TextureTest, CacheLoadsOnceAndRemoveOnlyDropsTheCachesReference) {
+    writePicture("red.png", solidImage(3, 2, kRed));
+    TextureCache& textures = eng().textures();
+
+    const TexturePtr first = textures.get("red.png");
+    ASSERT_FALSE(first->isPlaceholder());
+    EXPECT_EQ(first->width(), 3);
+    EXPECT_EQ(first->height(), 2);
+    EXPECT_EQ(first->image().at(2, 1), kRed);
+
+    // Served from memory: the file is no longer needed.
+    std::filesystem::remove(path("red.png"));
+    EXPECT_EQ(textures.get("red.png"), first);
+
+    auto sprite = Sprite::create("red.png");
+    std::weak_ptr<Texture> watch = first;
+    textures.remove("red.png");
+    EXPECT_FALSE(textures.contains("red.png"));
+    EXPECT_FALSE(watch.expired()) << "the sprite still shows it";
+    EXPECT_EQ(sprite->spriteFrame()->texture.get(), first.get());
+    sprite.reset();
+    EXPECT_EQ(watch.use_count(), 1);  // only `first` now
+}
+
+TEST_F(TextureTest, MissingOrCorruptPicturesBecomeCheckersWithOneLogLineEach) {
+    writeText("corrupt.png", "this is not a picture");
+    TextureCache& textures = eng().textures();
+    for (const char* name : {"absent.png", "corrupt.png"}) {
+        SCOPED_TRACE(name);
+        const TexturePtr a = textures.get(name);
+        const TexturePtr b = textures.get(name);
+        ASSERT_TRUE(a);
+        EXPECT_TRUE(a->isPlaceholder());
+        EXPECT_EQ(a->width(), 64);
+        EXPECT_EQ(a->height(), 64);
+        // Magenta and white cells, so the gap is plain to see.
+        EXPECT_EQ(a->image().at(0, 0), (Color4B{255, 0, 255, 255}));
+        EXPECT_EQ(a->image().at(8, 0), (Color4B{255, 255, 255, 255}));
+        EXPECT_EQ(a->image().at(8, 8), (Color4B{255, 0, 255, 255}));
+        textures.remove(name);
+        textures.get(name);
+        EXPECT_EQ(logLinesMentioning(name), 1);
+        EXPECT_EQ(a, b);
+    }
+}
+
+TEST_F(TextureTest, PngRoundTripsAndJpegDropsAlpha) {
+    Image image = solidImage(4, 3, {10, 200, 30, 128});
+    image.set(3, 2, {250, 250, 250, 0});
+    ASSERT_TRUE(writePng(path("round.png"), image));
+    const auto bytes = eng().files().readBytes("round.png");
+    ASSERT_TRUE(bytes);
+    Image back;
+    ASSERT_TRUE(decodeImage(*bytes, back));
+    EXPECT_EQ(back.width, 4);
+    EXPECT_EQ(back.height, 3);
+    EXPECT_EQ(back.rgba, image.rgba);
+
+    ASSERT_TRUE(writeJpeg(path("round.jpg"), solidImage(8, 8, {200, 40, 40, 100})));
+    Image jpeg;
+    ASSERT_TRUE(decodeImage(*eng().files().readBytes("round.jpg"), jpeg));
+    EXPECT_EQ(jpeg.width, 8);
+    EXPECT_EQ(jpeg.at(4, 4).a, 255);
+    EXPECT_NEAR(jpeg.at(4, 4).r, 200, 6);
+
+    EXPECT_FALSE(writePng(path("no/such/dir/x.png"), image));
+    EXPECT_FALSE(writePng(path("empty.png"), Image{}));
+    Image junk;
+    EXPECT_FALSE(decodeImage({1, 2, 3}, junk));
+}
+
+}  // namespace
+}  // namespace px::test

@@ -1,0 +1,65 @@
+// The headless simulator target: the real game on px::Engine with a
+// ScriptedPlatform, RecordingAudio and an SQLite store file, no window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/sim/session.h"
+
+namespace purrlux {
+class GameApp;
+}
+
+namespace purrlux::sim {
+
+struct HeadlessOptions {
+    std::string storePath;  // "" = a fresh temporary store, removed at the end
+    std::string assetsDir;  // "" = no assets: every picture is a placeholder
+    std::int64_t now = 1767225600;  // wall clock at start (2026-01-01 00:00 UTC)
+    std::string timeZone;           // "" = UTC
+    std::optional<long> seed;       // seeds both random sources when set
+    int screenWidth = 640;          // device pixels
+    int screenHeight = 1136;
+    bool echoLog = false;  // also print log lines to stderr as they happen
+};
+
+class HeadlessTarget : public SimTarget {
+public:
+    // Builds the engine and launches the game. nullptr with a message on failure.
+    static std::unique_ptr<HeadlessTarget> create(const HeadlessOptions& options, std::string& error);
+    ~HeadlessTarget() override;
+
+    px::Engine& engine() override { return *engine_; }
+    px::ScriptedPlatform& platform() override { return *platform_; }
+    SimHost& host() override { return host_; }
+    void frame(double dt) override;
+    void background() override;
+    void foreground() override;
+    bool restart(std::string& error) override;
+
+    const std::string& storePath() const { return storePath_; }
+    const std::string& writableDir() const { return writableDir_; }
+
+private:
+    explicit HeadlessTarget(const HeadlessOptions& options);
+    bool launch(std::int64_t now, std::string& error);
+    void shutDown();
+
+    HeadlessOptions options_;
+    std::string tempDir_;  // made by us, removed at the end
+    std::string storePath_;
+    std::string writableDir_;
+    SimHost host_;
+    std::unique_ptr<px::Engine> engine_;
+    px::ScriptedPlatform* platform_ = nullptr;
+    std::unique_ptr<GameApp> app_;
+};
+
+// The asset pack to use when none is given: $PURRLUX_ASSETS, else the pack
+// baked into the build tree next to the executable (<build>/assets), else "".
+std::string defaultAssetsDir(const std::string& executablePath);
+
+}  // namespace purrlux::sim

@@ -1,0 +1,67 @@
+// The scene graph as JSON.
+#include "tools/sim/node_dump.h"
+
+namespace purrlux::sim {
+
+namespace {
+
+class JsonInspector : public px::Inspector {
+public:
+    explicit JsonInspector(nlohmann::json& out) : out_(out) {}
+    void field(const char* key, const std::string& value) override { out_[key] = value; }
+    void field(const char* key, double value) override { out_[key] = value; }
+    void field(const char* key, bool value) override { out_[key] = value; }
+
+private:
+    nlohmann::json& out_;
+};
+
+}  // namespace
+
+nlohmann::json describeNode(const px::Node& node, const HandleNames& handles) {
+    nlohmann::json out = nlohmann::json::object();
+    out["type"] = node.typeName();
+    out["tag"] = node.tag();
+    out["name"] = node.name();
+    const auto named = handles.find(&node);
+    out["handles"] = named == handles.end() ? nlohmann::json::array() : nlohmann::json(named->second);
+    out["position"] = {node.position().x, node.position().y};
+    out["z"] = node.localZOrder();
+    out["visible"] = node.isVisible();
+    out["opacity"] = node.opacity();
+    out["color"] = {node.color().r, node.color().g, node.color().b};
+    out["scale"] = {node.scaleX(), node.scaleY()};
+    out["rotation"] = node.rotation();
+    out["size"] = {node.contentSize().width, node.contentSize().height};
+    JsonInspector inspector(out);
+    node.inspect(inspector);
+    return out;
+}
+
+nlohmann::json dumpNode(const px::Node& node, const HandleNames& handles) {
+    nlohmann::json out = describeNode(node, handles);
+    nlohmann::json children = nlohmann::json::array();
+    for (const px::NodePtr& child : node.children()) children.push_back(dumpNode(*child, handles));
+    out["children"] = std::move(children);
+    return out;
+}
+
+// Breadth first, so a tag of the layer-wide namespace is found on the layer
+// before any deeper node that happens to reuse the number.
+const px::Node* findByTag(const px::Node& root, int tag) {
+    std::vector<const px::Node*> level{&root};
+    std::vector<const px::Node*> next;
+    while (!level.empty()) {
+        next.clear();
+        for (const px::Node* node : level) {
+            for (const px::NodePtr& child : node->children()) {
+                if (child->tag() == tag) return child.get();
+                next.push_back(child.get());
+            }
+        }
+        level.swap(next);
+    }
+    return nullptr;
+}
+
+}  // namespace purrlux::sim

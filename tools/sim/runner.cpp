@@ -1,0 +1,457 @@
+// The script interpreter: runs commands against a SimTarget.
+#include <cmath>
+#include <ostream>
+
+#include "game/data/game_layer.h"
+#include "tools/sim/node_dump.h"
+#include "tools/sim/session.h"
+#include "tools/sim/state_fields.h"
+
+namespace purrlux::sim {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+std::string storeTypeName(const px::StoreValue& value) {
+    switch (value.index()) {
+        case 0:
+            return "bool";
+        case 1:
+            return "int";
+        case 2:
+            return "double";
+        default:
+            return "string";
+    }
+}
+
+nlohmann::json storeJson(const px::StoreValue& value) {
+    return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+}
+
+bool isNumberLike(const nlohmann::json& v) { return v.is_number() || v.is_boolean(); }
+
+double asNumber(const nlohmann::json& v) { return v.is_boolean() ? (v.get<bool>() ? 1.0 : 0.0) : v.get<double>(); }
+
+// The enabled, visible menu items of that name (and tag), topmost last.
+void collectPressable(const px::Node& node, const std::string& name, const long long* tag,
+                      std::vector<const px::MenuItem*>& out) {
+    for (const px::NodePtr& child : node.children()) {
+        const auto* item = dynamic_cast<const px::MenuItem*>(child.get());
+        const auto* menu = dynamic_cast<const px::Menu*>(&node);
+        if (item && item->name() == name && (!tag || item->tag() == *tag) && item->isEnabled() &&
+            item->isRunning() && item->isVisibleInTree() && (!menu || menu->isEnabled())) {
+            out.push_back(item);
+        }
+        collectPressable(*child, name, tag, out);
+    }
+}
+
+}  // namespace
+
+// ---- values and paths ------------------------------------------------------
+
+nlohmann::json scriptValue(const Token& token) {
+    if (token.quoted) return token.text;
+    if (token.text == "true") return true;
+    if (token.text == "false") return false;
+    if (token.text == "null") return nullptr;
+    double number = 0;
+    if (parseDouble(token.text, number)) return number;
+    return token.text;
+}
+
+void splitPath(std::string_view path, std::string& head, std::string& rest) {
+    const std::size_t cut = path.find_first_of(".[");
+    head = std::string(path.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string() : std::string(path.substr(cut));
+}
+
+const nlohmann::json* lookupPath(const nlohmann::json& root, std::string_view path, std::string& error) {
+    const nlohmann::json* at = &root;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            const std::size_t close = path.find(']', i);
+            long long index = 0;
+            if (close == std::string_view::npos || !parseInt(path.substr(i + 1, close - i - 1), index)) {
+                error = "bad index in \"" + std::string(path) + "\"";
+                return nullptr;
+            }
+            if (!at->is_array() || index < 0 || static_cast<std::size_t>(index) >= at->size()) return nullptr;
+            at = &(*at)[static_cast<std::size_t>(index)];
+            i = close + 1;
+        } else if (path[i] == '.') {
+            const std::size_t end = path.find_first_of(".[", i + 1);
+            const std::string key(path.substr(i + 1, end == std::string_view::npos ? end : end - i - 1));
+            if (key.empty()) {
+                error = "empty name in \"" + std::string(path) + "\"";
+                return nullptr;
+            }
+            if (!at->is_object() || !at->contains(key)) return nullptr;
+            at = &(*at)[key];
+            i = end == std::string_view::npos ? path.size() : end;
+        } else {
+            error = "bad path \"" + std::string(path) + "\"";
+            return nullptr;
+        }
+    }
+    return at;
+}
+
+bool compareValues(const nlohmann::json& lhs, const std::string& op, const nlohmann::json& rhs, bool& result,
+                   std::string& error) {
+    int order = 0;  // -1, 0, 1
+    bool ordered = true;
+    if (isNumberLike(lhs) && isNumberLike(rhs)) {
+        const double a = asNumber(lhs), b = asNumber(rhs);
+        if (std::isnan(a) || std::isnan(b)) {
+            ordered = false;
+        } else {
+            order = a < b ? -1 : (a > b ? 1 : 0);
+        }
+    } else if (lhs.is_string() && rhs.is_string()) {
+        const int c = lhs.get<std::string>().compare(rhs.get<std::string>());
+        order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    } else if (op == "==" || op == "!=") {
+        // Different kinds (a string against a number, null against anything)
+        // are simply unequal.
+        result = (lhs == rhs) == (op == "==");
+        return true;
+    } else {
+        error = "cannot order " + std::string(lhs.type_name()) + " against " + rhs.type_name();
+        return false;
+    }
+    if (op == "==") result = ordered && order == 0;
+    else if (op == "!=") result = !ordered || order != 0;
+    else if (op == "<") result = ordered && order < 0;
+    else if (op == "<=") result = ordered && order <= 0;
+    else if (op == ">") result = ordered && order > 0;
+    else if (op == ">=") result = ordered && order >= 0;
+    else {
+        error = "unknown comparison " + op;
+        return false;
+    }
+    return true;
+}
+
+// ---- targets ------------------------------------------------------------------
+
+bool SimTarget::screenshot(const std::string& path, std::string& error) {
+    px::Image image;
+    engine().renderScene(image);
+    if (!px::writePng(path, image)) {
+        error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+GameLayer* findGameLayer(px::Engine& engine) {
+    px::Scene* scene = engine.director().runningScene();
+    if (!scene) return nullptr;
+    for (const px::NodePtr& child : scene->children()) {
+        if (auto* layer = dynamic_cast<GameLayer*>(child.get())) return layer;
+    }
+    return nullptr;
+}
+
+// ---- runner -------------------------------------------------------------------
+
+ScriptRunner::ScriptRunner(SimTarget& target, std::ostream& out, std::ostream& err)
+    : target_(target), out_(out), err_(err) {}
+
+int ScriptRunner::runText(std::string_view text, const std::string& source) {
+    source_ = source;
+    std::vector<Command> commands;
+    ParseError error;
+    if (!parseScript(text, commands, error)) {
+        err_ << source_ << ":" << error.line << ": " << error.message << "\n";
+        return kExitMalformed;
+    }
+    return run(commands);
+}
+
+int ScriptRunner::run(const std::vector<Command>& commands) {
+    for (const Command& cmd : commands) {
+        const int rc = runCommand(cmd);
+        if (rc != kExitOk) return rc;
+        if (quit_) break;
+    }
+    return kExitOk;
+}
+
+int ScriptRunner::runCommand(const Command& command) {
+    const int rc = execute(command);
+    collectEvents();
+    return rc;
+}
+
+int ScriptRunner::fail(const Command& cmd, const std::string& message) {
+    err_ << source_ << ":" << cmd.line << ": " << message << "\n";
+    return kExitFailed;
+}
+
+int ScriptRunner::malformed(const Command& cmd, const std::string& message) {
+    err_ << source_ << ":" << cmd.line << ": " << message << "\n";
+    return kExitMalformed;
+}
+
+void ScriptRunner::collectEvents() {
+    px::Engine& engine = target_.engine();
+    if (auto* audio = dynamic_cast<px::RecordingAudio*>(&engine.audio())) {
+        for (std::string& path : audio->takeEffectsPlayed()) sounds_.push_back(std::move(path));
+    }
+    for (nlohmann::json& call : target_.host().takeCalls()) hostCalls_.push_back(std::move(call));
+    for (const px::Log::Line& line : engine.log().takeRecent()) log_.push_back("[" + line.tag + "] " + line.text);
+}
+
+void ScriptRunner::frames(long long count, double dt) {
+    for (long long i = 0; i < count; ++i) target_.frame(dt);
+}
+
+void ScriptRunner::queueTouch(px::TouchPhase phase, double x, double y) {
+    target_.engine().director().queueTouch(phase, px::Vec2{static_cast<float>(x), static_cast<float>(y)});
+}
+
+nlohmann::json ScriptRunner::snapshot() {
+    collectEvents();
+    nlohmann::json out = nlohmann::json::object();
+    if (const GameLayer* layer = findGameLayer(target_.engine())) {
+        for (const StateField& field : stateFields()) out[field.name] = field.get(*layer);
+    }
+    px::Audio& audio = target_.engine().audio();
+    out["music"] = audio.isMusicPlaying() ? nlohmann::json(dynamic_cast<px::RecordingAudio*>(&audio)
+                                                                ? dynamic_cast<px::RecordingAudio&>(audio).currentMusic()
+                                                                : std::string())
+                                          : nlohmann::json("");
+    out["musicVolume"] = audio.musicVolume();
+    out["effectsVolume"] = audio.effectsVolume();
+    out["sounds"] = sounds_;
+    out["hostCalls"] = hostCalls_;
+    out["log"] = log_;
+    return out;
+}
+
+int ScriptRunner::execute(const Command& cmd) {
+    const std::string& n = cmd.name;
+    double a = 0, b = 0, c = 0, d = 0;
+    long long count = 0;
+    if (n == "frames") {
+        parseInt(cmd.arg(0), count);
+        double dt = kFrameSeconds;
+        if (cmd.args.size() == 2) parseDouble(cmd.arg(1), dt);
+        frames(count, dt);
+    } else if (n == "run") {
+        parseDouble(cmd.arg(0), a);
+        frames(std::llround(a / kFrameSeconds), kFrameSeconds);
+    } else if (n == "down" || n == "move" || n == "up") {
+        parseDouble(cmd.arg(0), a);
+        parseDouble(cmd.arg(1), b);
+        queueTouch(n == "down" ? px::TouchPhase::Began : n == "move" ? px::TouchPhase::Moved : px::TouchPhase::Ended,
+                   a, b);
+    } else if (n == "tap") {
+        parseDouble(cmd.arg(0), a);
+        parseDouble(cmd.arg(1), b);
+        queueTouch(px::TouchPhase::Began, a, b);
+        frames(1, kFrameSeconds);
+        queueTouch(px::TouchPhase::Ended, a, b);
+        frames(1, kFrameSeconds);
+    } else if (n == "swipe") {
+        parseDouble(cmd.arg(0), a);
+        parseDouble(cmd.arg(1), b);
+        parseDouble(cmd.arg(2), c);
+        parseDouble(cmd.arg(3), d);
+        parseInt(cmd.arg(4), count);
+        queueTouch(px::TouchPhase::Began, a, b);
+        for (long long i = 1; i <= count; ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(count);
+            queueTouch(px::TouchPhase::Moved, a + (c - a) * t, b + (d - b) * t);
+            frames(1, kFrameSeconds);
+        }
+        queueTouch(px::TouchPhase::Ended, c, d);
+        frames(1, kFrameSeconds);
+    } else if (n == "press") {
+        return press(cmd);
+    } else if (n == "clock") {
+        const std::string& arg = cmd.arg(0);
+        if (arg[0] == '=') {
+            parseInt(std::string_view(arg).substr(1), count);
+            target_.platform().setNow(count);
+        } else {
+            parseInt(arg, count);
+            target_.platform().advance(count);
+        }
+    } else if (n == "background") {
+        target_.background();
+    } else if (n == "foreground") {
+        target_.foreground();
+    } else if (n == "restart") {
+        collectEvents();  // keep what the dying process did for the next dump
+        std::string error;
+        if (!target_.restart(error)) return fail(cmd, "restart failed: " + error);
+    } else if (n == "quit") {
+        target_.background();
+        quit_ = true;
+    } else if (n == "set") {
+        return set(cmd);
+    } else if (n == "host") {
+        VideoMode mode = VideoMode::Unavailable;
+        parseVideoMode(cmd.arg(1), mode);
+        target_.host().setVideoMode(mode);
+    } else if (n == "dump") {
+        out_ << snapshot().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        sounds_ = nlohmann::json::array();
+        hostCalls_ = nlohmann::json::array();
+        log_ = nlohmann::json::array();
+    } else if (n == "nodes") {
+        nlohmann::json tree = nullptr;
+        if (px::Scene* scene = target_.engine().director().runningScene()) {
+            const GameLayer* layer = findGameLayer(target_.engine());
+            tree = dumpNode(*scene, layer ? handleNames(*layer) : HandleNames{});
+        }
+        out_ << tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    } else if (n == "store") {
+        nlohmann::json all = nlohmann::json::object();
+        for (const auto& [key, value] : target_.engine().store().all()) {
+            all[key] = {{"type", storeTypeName(value)}, {"value", storeJson(value)}};
+        }
+        out_ << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    } else if (n == "screenshot") {
+        std::string error;
+        if (!target_.screenshot(cmd.arg(0), error)) return fail(cmd, "screenshot failed: " + error);
+    } else if (n == "expect") {
+        return expect(cmd);
+    } else {
+        return malformed(cmd, "unknown command \"" + n + "\"");
+    }
+    return kExitOk;
+}
+
+int ScriptRunner::press(const Command& cmd) {
+    long long tag = 0;
+    const bool byTag = cmd.args.size() == 2 && parseInt(cmd.arg(1), tag);
+    px::Scene* scene = target_.engine().director().runningScene();
+    std::vector<const px::MenuItem*> found;
+    if (scene) collectPressable(*scene, cmd.arg(0), byTag ? &tag : nullptr, found);
+    if (found.empty()) {
+        return fail(cmd, "press " + cmd.arg(0) + (byTag ? " " + cmd.arg(1) : std::string()) +
+                             ": no enabled, visible menu item of that name");
+    }
+    // The topmost one, as a finger would hit it.
+    const px::MenuItem* item = found.back();
+    const px::Rect box = item->boundingBox();
+    const px::Vec2 centre{box.midX(), box.midY()};
+    const px::Vec2 world = item->parent() ? item->parent()->convertToWorldSpace(centre) : centre;
+    queueTouch(px::TouchPhase::Began, world.x, world.y);
+    frames(1, kFrameSeconds);
+    queueTouch(px::TouchPhase::Ended, world.x, world.y);
+    frames(1, kFrameSeconds);
+    return kExitOk;
+}
+
+int ScriptRunner::set(const Command& cmd) {
+    GameLayer* layer = findGameLayer(target_.engine());
+    if (!layer) return fail(cmd, "set: the game is not running");
+    std::string head, rest;
+    splitPath(cmd.arg(0), head, rest);
+    const StateField* field = findStateField(head);
+    if (!field) return malformed(cmd, "set: unknown field \"" + head + "\"");
+    if (!field->set) return malformed(cmd, "set: \"" + head + "\" is read-only");
+    nlohmann::json whole = field->get(*layer);
+    std::string error;
+    const nlohmann::json* target = lookupPath(whole, rest, error);
+    if (!target) return malformed(cmd, "set: no element \"" + cmd.arg(0) + "\"" + (error.empty() ? "" : ": " + error));
+    const nlohmann::json value = scriptValue(cmd.args[1]);
+    if (isNumberLike(*target) != isNumberLike(value) && !(target->is_string() && value.is_string())) {
+        return malformed(cmd, "set: " + cmd.arg(0) + " holds a " + target->type_name() + ", not a " +
+                                  value.type_name());
+    }
+    const_cast<nlohmann::json&>(*target) = value;
+    if (!field->set(*layer, whole, error)) return malformed(cmd, "set: " + cmd.arg(0) + ": " + error);
+    return kExitOk;
+}
+
+bool ScriptRunner::resolve(const std::string& name, nlohmann::json& value, std::string& error) {
+    constexpr std::string_view kStore = "store:";
+    constexpr std::string_view kNode = "node:";
+    if (name.starts_with(kStore)) {
+        const std::string key = name.substr(kStore.size());
+        const auto& all = target_.engine().store().all();
+        const auto it = all.find(key);
+        value = it == all.end() ? nlohmann::json(nullptr) : storeJson(it->second);
+        return true;
+    }
+    if (name.starts_with(kNode)) {
+        // node:SELECTOR.FIELD where SELECTOR is a tag or a handle field name.
+        const std::string spec = name.substr(kNode.size());
+        std::size_t dot = spec.find('.');
+        // A handle name may carry an index ("awaSprites[3].visible").
+        const std::string selector = spec.substr(0, dot);
+        const std::string path = dot == std::string::npos ? std::string() : spec.substr(dot);
+        const GameLayer* layer = findGameLayer(target_.engine());
+        px::Scene* scene = target_.engine().director().runningScene();
+        const px::Node* node = nullptr;
+        long long tag = 0;
+        if (parseInt(selector, tag)) {
+            node = scene ? findByTag(*scene, static_cast<int>(tag)) : nullptr;
+        } else {
+            bool known = false;
+            node = layer ? handleTarget(*layer, selector, known) : nullptr;
+            if (!known) {
+                error = "no handle field \"" + selector + "\"";
+                return false;
+            }
+        }
+        nlohmann::json described = node ? describeNode(*node, layer ? handleNames(*layer) : HandleNames{})
+                                         : nlohmann::json::object();
+        described["exists"] = node != nullptr;
+        const nlohmann::json* at = lookupPath(described, path, error);
+        if (!error.empty()) return false;
+        value = at ? *at : nlohmann::json(nullptr);
+        return true;
+    }
+    std::string head, rest;
+    splitPath(name, head, rest);
+    nlohmann::json root;
+    if (const StateField* field = findStateField(head)) {
+        const GameLayer* layer = findGameLayer(target_.engine());
+        if (!layer) {
+            error = "the game is not running";
+            return false;
+        }
+        root = field->get(*layer);
+    } else {
+        nlohmann::json all = snapshot();
+        if (!all.contains(head)) {
+            error = "unknown name \"" + head + "\"";
+            return false;
+        }
+        root = all[head];
+    }
+    const nlohmann::json* at = lookupPath(root, rest, error);
+    if (!error.empty()) return false;
+    value = at ? *at : nlohmann::json(nullptr);
+    return true;
+}
+
+int ScriptRunner::expect(const Command& cmd) {
+    nlohmann::json actual;
+    std::string error;
+    if (!resolve(cmd.arg(0), actual, error)) return malformed(cmd, "expect: " + error);
+    const nlohmann::json wanted = scriptValue(cmd.args[2]);
+    bool holds = false;
+    if (!compareValues(actual, cmd.arg(1), wanted, holds, error)) {
+        return fail(cmd, "expect " + cmd.arg(0) + " " + cmd.arg(1) + " " + wanted.dump() + ": " + error +
+                             " (got " + actual.dump() + ")");
+    }
+    if (!holds) {
+        return fail(cmd, "expect failed: " + cmd.arg(0) + " is " +
+                             actual.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ", expected " +
+                             cmd.arg(1) + " " + wanted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+    return kExitOk;
+}
+
+}  // namespace purrlux::sim

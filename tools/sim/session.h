@@ -1,0 +1,106 @@
+// Running simulator scripts against a running game.
+//
+// The interpreter (ScriptRunner) does not care where the game runs: a
+// SimTarget gives it the engine, the scripted clock and the host, runs frames
+// and delivers the application callbacks. The headless simulator is one
+// target (headless.h); the desktop window can be another.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "px/engine.h"
+#include "tools/sim/script.h"
+#include "tools/sim/sim_host.h"
+
+namespace purrlux {
+class GameLayer;
+}
+
+namespace purrlux::sim {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;     // a failed expect or press, or a command that could not run
+inline constexpr int kExitMalformed = 2;  // a malformed line
+
+class SimTarget {
+public:
+    virtual ~SimTarget() = default;
+    // The current engine (a restart replaces it).
+    virtual px::Engine& engine() = 0;
+    virtual px::ScriptedPlatform& platform() = 0;
+    virtual SimHost& host() = 0;
+    // One frame of dt seconds.
+    virtual void frame(double dt) = 0;
+    // The application callbacks.
+    virtual void background() = 0;
+    virtual void foreground() = 0;
+    // The process dies without saving and starts again on the same store.
+    virtual bool restart(std::string& error) = 0;
+    // The screen as the software renderer draws it, saved as PNG.
+    virtual bool screenshot(const std::string& path, std::string& error);
+};
+
+// The game layer of the running scene, nullptr when there is none.
+GameLayer* findGameLayer(px::Engine& engine);
+
+class ScriptRunner {
+public:
+    ScriptRunner(SimTarget& target, std::ostream& out, std::ostream& err);
+
+    // Runs the commands in order. Returns kExitOk, kExitFailed or kExitMalformed.
+    int run(const std::vector<Command>& commands);
+    // Parses, then runs. `source` names the script in messages.
+    int runText(std::string_view text, const std::string& source);
+    // Runs one command (for interactive front ends).
+    int runCommand(const Command& command);
+    // `quit` was run: the caller ends after it.
+    bool quitRequested() const { return quit_; }
+
+    // What `dump` prints, without taking the sounds, calls and log lines.
+    nlohmann::json snapshot();
+
+private:
+    int execute(const Command& cmd);
+    void collectEvents();
+    void frames(long long count, double dt);
+    void queueTouch(px::TouchPhase phase, double x, double y);
+    int press(const Command& cmd);
+    int set(const Command& cmd);
+    int expect(const Command& cmd);
+    bool resolve(const std::string& name, nlohmann::json& value, std::string& error);
+    int fail(const Command& cmd, const std::string& message);
+    int malformed(const Command& cmd, const std::string& message);
+
+    SimTarget& target_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string source_ = "script";
+    bool quit_ = false;
+    // Gathered after every command and emptied by `dump`.
+    nlohmann::json sounds_ = nlohmann::json::array();
+    nlohmann::json hostCalls_ = nlohmann::json::array();
+    nlohmann::json log_ = nlohmann::json::array();
+};
+
+// A value as a script writes it: quoted text is a string, true/false are
+// booleans, null is null, numbers are numbers, anything else is a string.
+nlohmann::json scriptValue(const Token& token);
+
+// Reads a path such as `_shisetsu[3].level` or `position[0]` inside `root`;
+// nullptr when a step does not exist.
+const nlohmann::json* lookupPath(const nlohmann::json& root, std::string_view path, std::string& error);
+// Splits `name[2].x` into the first name and the remaining path ("[2].x").
+void splitPath(std::string_view path, std::string& head, std::string& rest);
+
+// Compares two values with == != < <= > >=: numbers (booleans count as 0
+// and 1) as doubles, strings exactly. False with a message when the kinds
+// cannot be compared.
+bool compareValues(const nlohmann::json& lhs, const std::string& op, const nlohmann::json& rhs, bool& result,
+                   std::string& error);
+
+}  // namespace purrlux::sim

@@ -1,0 +1,52 @@
+// The simulator's host activity: answers the video questions the way the
+// script asked ("host video watched|closed|unavailable") and records every
+// call the bridges make, with its arguments, for the next `dump`.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/host_bridge.h"
+
+namespace purrlux::sim {
+
+enum class VideoMode {
+    Unavailable,  // no video can be shown
+    Watched,      // a video shows and is watched to its reward
+    Closed,       // a video shows and is closed before the reward
+};
+
+class SimHost {
+public:
+    // How many times the game sees a started video as still up before it
+    // is over (each frame of the video wait asks once).
+    static constexpr int kVideoPolls = 3;
+
+    SimHost();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
+
+    HostRegistry& registry() { return registry_; }
+    void setVideoMode(VideoMode mode) { mode_ = mode; }
+    VideoMode videoMode() const { return mode_; }
+    bool videoUp() const { return pollsLeft_ > 0 || videoShowing_; }
+
+    // Calls since the last take, oldest first: [{"method": ..., "args": [...], "result": ...}].
+    nlohmann::json takeCalls();
+    // A process restart forgets a video in progress; the mode is the script's and stays.
+    void resetSession();
+
+private:
+    void record(const char* method, nlohmann::json args, nlohmann::json result = nullptr);
+
+    HostRegistry registry_;
+    VideoMode mode_ = VideoMode::Unavailable;
+    bool videoShowing_ = false;
+    int pollsLeft_ = 0;
+    bool rewardDue_ = false;
+    nlohmann::json calls_ = nlohmann::json::array();
+};
+
+bool parseVideoMode(const std::string& text, VideoMode& out);
+
+}  // namespace purrlux::sim
