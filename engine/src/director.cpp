@@ -162,6 +162,8 @@ void Director::registerScheduled(Node* node) {
     const bool hasIntervals = in.hasIntervals();
     if (hasIntervals && !listedInterval) intervalNodes_.push_back(node);
     if (!hasIntervals && listedInterval) forget(intervalNodes_, node);
+    // Only listed nodes are told when the Director goes; others must not keep a pointer to it.
+    if (!in.update && !hasIntervals) in.director = nullptr;
 }
 
 void Director::unregisterScheduled(Node* node) {

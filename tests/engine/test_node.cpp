@@ -196,8 +196,16 @@ TEST_F(NodeTest, EveryGeometrySetterRefreshesTheCachedTransform) {
     };
     const Change changes[] = {
         {"position", [](Node& n) { n.setPosition(5, 0); }, {15, 10}},
-        {"anchor", [](Node& n) { n.setAnchorPoint({1, 0}); }, {5, 10}},
-        {"content size", [](Node& n) { n.setContentSize({20, 10}); }, {-5, 10}},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint({1, 0});
+         },
+         {5, 10}},
+        {"content size",
+         [](Node& n) {
+             n.setContentSize({20, 10});
+         },
+         {-5, 10}},
         {"scale", [](Node& n) { n.setScale(2, 1); }, {-15, 10}},
         {"rotation", [](Node& n) { n.setRotation(180); }, {25, -10}},
     };
@@ -274,6 +282,8 @@ TEST_F(NodeTest, CleanupStopsActionsAndSchedulesOfTheSubtree) {
 
     std::shared_ptr<Node> keep = child;  // outlives the removal
     parent->removeFromParent();
+    parent.reset();  // the parent goes; its child is set free
+    ASSERT_EQ(keep->parent(), nullptr);
     EXPECT_EQ(keep->numberOfRunningActions(), 0u);
     const float x = keep->position().x;
     scene->addChild(keep);  // even back in the scene nothing resumes

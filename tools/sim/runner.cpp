@@ -184,7 +184,8 @@ int ScriptRunner::run(const std::vector<Command>& commands) {
 
 int ScriptRunner::runCommand(const Command& command) {
     const int rc = execute(command);
-    collectEvents();
+    // After a failed restart there is no engine left to ask.
+    if (rc == kExitOk) collectEvents();
     return rc;
 }
 
@@ -312,6 +313,8 @@ int ScriptRunner::execute(const Command& cmd) {
             tree = dumpNode(*scene, layer ? handleNames(*layer) : HandleNames{});
         }
         out_ << tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    } else if (n == "store" && !cmd.args.empty()) {
+        editStore(cmd);
     } else if (n == "store") {
         nlohmann::json all = nlohmann::json::object();
         for (const auto& [key, value] : target_.engine().store().all()) {
@@ -327,6 +330,33 @@ int ScriptRunner::execute(const Command& cmd) {
         return malformed(cmd, "unknown command \"" + n + "\"");
     }
     return kExitOk;
+}
+
+// Writes the store the way an older build or an edited file would have left
+// it, committed at once; `restart` then starts the game on it.
+void ScriptRunner::editStore(const Command& cmd) {
+    px::KeyValueStore& store = target_.engine().store();
+    if (cmd.arg(0) == "erase") {
+        store.erase(cmd.arg(1));
+    } else {
+        const std::string& key = cmd.arg(1);
+        const std::string& type = cmd.arg(2);
+        const std::string& v = cmd.arg(3);
+        double number = 0;
+        long long whole = 0;
+        if (type == "bool") {
+            store.setBool(key, v == "true");
+        } else if (type == "int") {
+            parseInt(v, whole);
+            store.setInt(key, static_cast<int>(whole));
+        } else if (type == "double") {
+            parseDouble(v, number);
+            store.setDouble(key, number);
+        } else {
+            store.setString(key, v);
+        }
+    }
+    store.flush();
 }
 
 int ScriptRunner::press(const Command& cmd) {

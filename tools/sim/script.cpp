@@ -2,6 +2,7 @@
 #include "tools/sim/script.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -38,7 +39,7 @@ constexpr Shape kShapes[] = {
     {"host", 2, 2, "host video watched|closed|unavailable"},
     {"dump", 0, 0, "dump"},
     {"nodes", 0, 0, "nodes"},
-    {"store", 0, 0, "store"},
+    {"store", 0, 4, "store | store set KEY bool|int|double|string VALUE | store erase KEY"},
     {"screenshot", 1, 1, "screenshot FILE"},
     {"expect", 3, 3, "expect NAME OP VALUE"},
 };
@@ -109,6 +110,25 @@ bool checkArguments(const Command& cmd, std::string& error) {
             return false;
         }
         return true;
+    }
+    if (n == "store") {
+        if (cmd.args.empty()) return true;
+        const std::string& op = cmd.arg(0);
+        if (op == "erase" && cmd.args.size() == 2) return true;
+        if (op == "set" && cmd.args.size() == 4) {
+            const std::string& type = cmd.arg(2);
+            double number = 0;
+            long long whole = 0;
+            const std::string& v = cmd.arg(3);
+            if (type == "string") return true;
+            if (type == "bool" && (v == "true" || v == "false")) return true;
+            if (type == "int" && parseInt(v, whole) && whole >= INT_MIN && whole <= INT_MAX) return true;
+            if (type == "double" && parseDouble(v, number)) return true;
+            error = "store set: \"" + v + "\" is not a " + type + " (types: bool int double string)";
+            return false;
+        }
+        error = "usage: store | store set KEY bool|int|double|string VALUE | store erase KEY";
+        return false;
     }
     if (n == "expect") {
         static const char* const kOps[] = {"==", "!=", "<", "<=", ">", ">="};

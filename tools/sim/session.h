@@ -70,6 +70,7 @@ private:
     void frames(long long count, double dt);
     void queueTouch(px::TouchPhase phase, double x, double y);
     int press(const Command& cmd);
+    void editStore(const Command& cmd);
     int set(const Command& cmd);
     int expect(const Command& cmd);
     bool resolve(const std::string& name, nlohmann::json& value, std::string& error);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "px/node.h"
@@ -72,12 +73,20 @@ public:
     bool isRegistered(const std::string& exportPath) const;
 
 private:
+    friend class Armature;
+    // The data under that name, shared so a node outlives its export's removal.
+    std::shared_ptr<const ArmatureData> share(const std::string& name) const;
+    // Logs `text` (tag "px") the first time `key` is seen; later calls are silent.
+    void warnOnce(const std::string& key, const std::string& text);
+
     Files& files_;
     SpriteFrameCache& frames_;
     Log& log_;
     std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> byName_;
     std::unordered_map<std::string, std::vector<std::string>> namesByFile_;
-    std::unordered_map<std::string, std::vector<std::string>> sheetsByFile_;
+    std::unordered_map<std::string, std::vector<std::string>> sheetsByFile_;  // full sheet paths
+    std::unordered_set<std::string> sheetsLoadedHere_;  // sheets this manager loaded (and may unload)
+    std::unordered_set<std::string> warned_;
 };
 
 // Parse an export from its JSON text; false on malformed input.
@@ -107,23 +116,45 @@ public:
     void setMovementHandler(MovementHandler handler) { handler_ = std::move(handler); }
 
     void stepAnimation(float dt) override;
+    // Bones are drawn directly (by z) with their full transforms, not as child nodes.
+    void draw(DrawList& out, const Affine& world, std::uint8_t opacity, Color3B color) const override;
     void inspect(Inspector& out) const override;
     void onEnter() override;
 
 private:
+    // One bone's pose, in the armature's own space.
+    struct BonePose {
+        Affine toArmature;
+        float opacity = 255;
+        int display = 0;
+    };
     void buildBones();
+    void bindTracks();
     void applyPose(double frame);
+    void emit(MovementEventType type);
 
     std::string name_;
     std::shared_ptr<const ArmatureData> dataOwner_;
     const ArmatureData* data_ = nullptr;
     const MovementData* current_ = nullptr;
     std::string movement_;
-    double time_ = 0;      // seconds into the current movement
+    double time_ = 0;      // seconds into the current movement (or lap)
     double length_ = 1.0;  // seconds
     bool loop_ = false;
     bool playing_ = false;
+    // Bumped by play() and stop(), so event loops notice a handler's changes.
+    std::uint32_t playSerial_ = 0;
     MovementHandler handler_;
+    // Per bone, in the data's order: parent index (-1 for a root), the
+    // display frames, the track of the current movement, the pose and the
+    // sprite that draws the shown display (not part of the node tree).
+    std::vector<int> parentOf_;
+    std::vector<int> poseOrder_;  // parents before their children
+    std::vector<int> drawOrder_;  // by z, ties in declaration order
+    std::vector<std::vector<SpriteFramePtr>> displayFrames_;
+    std::vector<const std::vector<BoneKeyframe>*> tracks_;
+    std::vector<BonePose> pose_;
+    std::vector<int> shownDisplay_;
     std::vector<std::shared_ptr<Sprite>> boneSprites_;
 };
 

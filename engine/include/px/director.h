@@ -9,6 +9,12 @@
 //      elapsed k times in one long frame runs k times);
 //   5. nodes removed during the frame are destroyed ("swept");
 //   6. deferred work that needs the finished frame runs (screen captures).
+// An action run before the actions phase of a frame (by a touch handler, say)
+// advances in that frame; one run later waits for the next frame. Likewise a
+// per-frame update scheduled before the update phase runs in that frame.
+// Interval callbacks count time from the frame after they were scheduled.
+// Nodes removed during a frame stay alive until step 5, so raw pointers taken
+// in a frame are valid until its end.
 // Drawing is done by the backend after frame() with buildDrawList().
 //
 // While the animation loop is stopped, frame() does nothing at all: no

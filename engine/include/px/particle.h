@@ -67,6 +67,8 @@ private:
     TexturePtr texture_;
     std::vector<Particle> particles_;
     double elapsed_ = 0, emitAccumulator_ = 0;
+    std::string source_;  // the description file, "" when built from a config
+    bool valid_ = false;  // false for a system whose description could not be read
     bool active_ = false;
     bool autoRemove_ = false;
 };

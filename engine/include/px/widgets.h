@@ -43,14 +43,19 @@ public:
 
 private:
     void layoutItems();
+    void applyOffset(float offset);
+    void clipItems();
     bool onBegan(const Touch& t);
     void onMoved(const Touch& t);
     void onEnded(const Touch& t);
     std::shared_ptr<Node> inner_;
     std::vector<NodePtr> items_;
+    std::vector<bool> clipped_;  // per item: hidden by the list for being out of view
     float margin_ = 0;
     float offset_ = 0;
-    float velocity_ = 0;
+    float velocity_ = 0;     // design units per second, positive = scrolling up
+    float pendingDrag_ = 0;  // finger movement since the last animation step
+    bool movedSinceStep_ = false;
     bool bounce_ = false;
     bool dragging_ = false;
 };
@@ -76,7 +81,12 @@ private:
     bool onBegan(const Touch& t);
     void onMoved(const Touch& t);
     void setFromLocal(float x);
+    // Where value 0 and value 1 lie along x, in the slider's space.
+    float spanLeft() const;
+    float spanWidth() const;
     std::shared_ptr<Sprite> track_, progress_, thumb_;
+    SpriteFramePtr progressFull_;  // the whole progress picture, cropped to the value when drawn
+    float grabOffset_ = 0;         // finger x minus thumb x when a drag began on the thumb
     float value_ = 0;
     bool enabled_ = true;
     std::function<void(float)> onChanged_;

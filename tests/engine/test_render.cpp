@@ -1,0 +1,294 @@
+// The draw list, the software renderer, Engine::renderScene and captures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "render_test_support.h"
+
+namespace px::test {
+namespace {
+
+class RenderTest : public EngineWithAssets {};
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+Vertex vertexAt(float x, float y, Color4B c = {255, 255, 255, 255}) { return Vertex{x, y, 0, 0, c}; }
+
+void addRect(DrawList& list, const Texture* texture, BlendMode blend, Rect r, Color4B c) {
+    const Vertex quad[4] = {{r.minX(), r.minY(), 0, 1, c},
+                            {r.maxX(), r.minY(), 1, 1, c},
+                            {r.maxX(), r.maxY(), 1, 0, c},
+                            {r.minX(), r.maxY(), 0, 0, c}};
+    list.addQuad(texture, blend, quad);
+}
+
+std::shared_ptr<Sprite> spriteAt(const std::string& file, Vec2 position, Vec2 anchor = {0, 0}) {
+    auto sprite = Sprite::create(file);
+    sprite->setAnchorPoint(anchor);
+    sprite->setPosition(position);
+    return sprite;
+}
+
+TEST(DrawList, MergesQuadsOfTheSameTextureAndBlendAndKeepsCapacityOnClear) {
+    const Texture a("a", solidImage(1, 1, kRed), false);
+    const Texture b("b", solidImage(1, 1, kRed), false);
+    const Vertex quad[4] = {vertexAt(0, 0), vertexAt(1, 0), vertexAt(1, 1), vertexAt(0, 1)};
+    DrawList list;
+    list.addQuad(&a, BlendMode::Alpha, quad);
+    list.addQuad(&a, BlendMode::Alpha, quad);
+    list.addQuad(&a, BlendMode::Additive, quad);
+    list.addQuad(&b, BlendMode::Additive, quad);
+    list.addQuad(&a, BlendMode::Alpha, quad);  // not merged across other batches: draw order wins
+    list.addQuad(nullptr, BlendMode::Alpha, quad);
+
+    ASSERT_EQ(list.batches().size(), 5u);
+    EXPECT_EQ(list.quadCount(), 6u);
+    const std::tuple<const Texture*, BlendMode, std::uint32_t, std::uint32_t> expected[] = {
+        {&a, BlendMode::Alpha, 0, 2},
+        {&a, BlendMode::Additive, 2, 1},
+        {&b, BlendMode::Additive, 3, 1},
+        {&a, BlendMode::Alpha, 4, 1},
+        {nullptr, BlendMode::Alpha, 5, 1}};
+    for (std::size_t i = 0; i < list.batches().size(); ++i) {
+        const DrawBatch& batch = list.batches()[i];
+        EXPECT_EQ(std::tie(batch.texture, batch.blend, batch.firstQuad, batch.quadCount), expected[i]) << i;
+    }
+
+    const std::size_t capacity = list.vertices().capacity();
+    list.clear();
+    EXPECT_EQ(list.quadCount(), 0u);
+    EXPECT_TRUE(list.batches().empty());
+    EXPECT_EQ(list.vertices().capacity(), capacity);
+}
+
+struct PlacementCase {
+    const char* name;
+    Viewport viewport;
+    PixelBox expected;
+};
+
+TEST_F(RenderTest, ARedSpriteLandsOnTheRightPixelsForEveryViewport) {
+    writePicture("red.png", solidImage(4, 3, kRed));
+    auto scene = runScene(20, 10);
+    // Design x in [2, 6), y in [3, 6).
+    scene->addChild(spriteAt("red.png", {2, 3}));
+    DrawList list;
+    eng().director().buildDrawList(list);
+    ASSERT_EQ(list.quadCount(), 1u);
+
+    const PlacementCase cases[] = {
+        // Row = height - 1 - y: design y 3..5 are rows 6..4 on a 10-pixel-high target.
+        {"identity", {20, 10, {0, 0}, 1.f}, {2, 4, 5, 6}},
+        {"origin and scale", {40, 20, {1, 1}, 2.f}, {2, 10, 9, 15}},
+        // Pixel rows 2 to 3.5: the centre of row 3 sits on the bottom edge, which belongs below.
+        {"half scale", {10, 5, {0, 0}, 0.5f}, {1, 2, 2, 2}},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image target;
+        SoftwareRenderer{}.render(list, c.viewport, kBlack, target);
+        ASSERT_EQ(target.width, c.viewport.pixelWidth);
+        ASSERT_EQ(target.height, c.viewport.pixelHeight);
+        const PixelBox box = paintedBox(target, kBlack);
+        EXPECT_EQ(std::tie(box.left, box.top, box.right, box.bottom),
+                  std::tie(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom));
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x) EXPECT_EQ(target.at(x, y), kRed) << x << "," << y;
+    }
+}
+
+TEST_F(RenderTest, RenderSceneUsesTheDirectorsFrameOriginAndScale) {
+    writePicture("red.png", solidImage(40, 40, kRed));
+    auto scene = runScene(200, 284);
+    // 284 / 1136 = 0.25 pixels per unit; 800 units visible, so x = -80 is the left edge.
+    eng().director().setDesignResolution({640, 1136}, ResolutionPolicy::FixedHeight);
+    scene->addChild(spriteAt("red.png", {0, 0}));
+
+    Image shot;
+    eng().renderScene(shot, {0, 0, 0, 255});
+    ASSERT_EQ(shot.width, 200);
+    ASSERT_EQ(shot.height, 284);
+    const PixelBox box = paintedBox(shot, kBlack);
+    EXPECT_EQ(std::tie(box.left, box.top, box.right, box.bottom), std::make_tuple(20, 274, 29, 283));
+}
+
+struct ColourCase {
+    const char* name;
+    Color4B texel;
+    Color3B tint;
+    std::uint8_t opacity;
+    BlendMode blend;
+    Color4B background;
+    Color4B expected;
+};
+
+TEST_F(RenderTest, TintMultipliesColourOpacityMultipliesAlphaAndBlendingMixesWithTheBackground) {
+    const ColourCase cases[] = {
+        {"untouched", {200, 100, 50, 255}, {255, 255, 255}, 255, BlendMode::Alpha, kBlack, {200, 100, 50, 255}},
+        {"tint", {200, 100, 50, 255}, {128, 255, 0}, 255, BlendMode::Alpha, kBlack, {100, 100, 0, 255}},
+        {"half opacity over blue", {200, 100, 50, 255}, {255, 255, 255}, 128, BlendMode::Alpha, {0, 0, 255, 255},
+         {100, 50, 152, 255}},
+        {"texel alpha times opacity", {255, 255, 255, 128}, {255, 255, 255}, 128, BlendMode::Alpha, kBlack,
+         {64, 64, 64, 255}},
+        {"transparent texel", {255, 0, 0, 0}, {255, 255, 255}, 255, BlendMode::Alpha, {9, 9, 9, 255},
+         {9, 9, 9, 255}},
+        {"additive saturates", {200, 50, 0, 255}, {255, 255, 255}, 255, BlendMode::Additive, {100, 100, 100, 255},
+         {255, 150, 100, 255}},
+        {"additive at half opacity", {200, 50, 0, 255}, {255, 255, 255}, 128, BlendMode::Additive,
+         {10, 10, 10, 255}, {110, 35, 10, 255}},
+        {"over a transparent target", {0, 255, 0, 255}, {255, 255, 255}, 128, BlendMode::Alpha, {0, 0, 0, 0},
+         {0, 128, 0, 128}},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Texture texture("t", solidImage(2, 2, c.texel), false);
+        DrawList list;
+        addRect(list, &texture, c.blend, {0, 0, 4, 4}, {c.tint.r, c.tint.g, c.tint.b, c.opacity});
+        Image target;
+        SoftwareRenderer{}.render(list, {4, 4, {0, 0}, 1.f}, c.background, target);
+        const Color4B got = target.at(1, 2);
+        EXPECT_NEAR(got.r, c.expected.r, 1);
+        EXPECT_NEAR(got.g, c.expected.g, 1);
+        EXPECT_NEAR(got.b, c.expected.b, 1);
+        EXPECT_NEAR(got.a, c.expected.a, 1);
+    }
+}
+
+TEST_F(RenderTest, SolidQuadsUseTheVertexColour) {
+    DrawList list;
+    addRect(list, nullptr, BlendMode::Alpha, {1, 1, 2, 2}, {10, 20, 30, 255});
+    Image target;
+    SoftwareRenderer{}.render(list, {4, 4, {0, 0}, 1.f}, kBlack, target);
+    EXPECT_EQ(target.at(1, 1), (Color4B{10, 20, 30, 255}));
+    EXPECT_EQ(target.at(2, 2), (Color4B{10, 20, 30, 255}));
+    EXPECT_EQ(target.at(0, 0), kBlack);
+    EXPECT_EQ(target.at(3, 3), kBlack);
+}
+
+TEST_F(RenderTest, HigherZDrawsLaterSoOverlapsBlendInZOrder) {
+    writePicture("red.png", solidImage(4, 4, kRed));
+    writePicture("blue.png", solidImage(4, 4, kBlue));
+    auto scene = runScene(4, 4);
+    auto red = spriteAt("red.png", {0, 0});
+    auto blue = spriteAt("blue.png", {0, 0});
+    red->setOpacity(128);
+    blue->setOpacity(128);
+    scene->addChild(red, 2);
+    scene->addChild(blue, 1);
+
+    Image shot;
+    eng().renderScene(shot, kBlack);
+    // Blue first (z 1), then half of red over it.
+    EXPECT_EQ(shot.at(1, 1), (Color4B{128, 0, 64, 255}));
+
+    red->setLocalZOrder(0);
+    eng().renderScene(shot, kBlack);
+    EXPECT_EQ(shot.at(1, 1), (Color4B{64, 0, 128, 255}));
+}
+
+TEST_F(RenderTest, RotatedSpritePaintsItsBoundingBox) {
+    writePicture("bar.png", solidImage(40, 16, kRed));
+    auto scene = runScene(120, 120);
+    for (const float degrees : {30.f, 90.f, -60.f, 200.f}) {
+        SCOPED_TRACE(degrees);
+        scene->removeAllChildren();
+        // Anchored at a corner, so turning the wrong way would paint elsewhere.
+        auto bar = spriteAt("bar.png", {60, 60});
+        bar->setRotation(degrees);
+        scene->addChild(bar);
+        const Rect bounds = bar->boundingBox();
+
+        Image shot;
+        eng().renderScene(shot, kBlack);
+        const PixelBox box = paintedBox(shot, kBlack);
+        ASSERT_FALSE(box.empty());
+        EXPECT_NEAR(box.left, bounds.minX(), 1.0);
+        EXPECT_NEAR(box.right + 1, bounds.maxX(), 1.0);
+        EXPECT_NEAR(box.top, 120 - bounds.maxY(), 1.0);
+        EXPECT_NEAR(box.bottom + 1, 120 - bounds.minY(), 1.0);
+        // The centre of the bar is painted.
+        const Vec2 centre = bar->convertToWorldSpace({20, 8});
+        EXPECT_EQ(shot.at(static_cast<int>(centre.x), 119 - static_cast<int>(centre.y)), kRed);
+    }
+}
+
+TEST_F(RenderTest, TrianglesAndNeighbouringQuadsCoverEachPixelExactlyOnce) {
+    // A half-transparent quad turned 45 degrees, and a row of quads meeting at
+    // fractional x: any pixel painted twice (diagonal or shared edge) would be
+    // brighter than the rest, any gap would stay black.
+    DrawList list;
+    const Color4B half{255, 255, 255, 128};
+    const Vertex diamond[4] = {vertexAt(20, 2.3f, half), vertexAt(37.7f, 20, half), vertexAt(20, 37.7f, half),
+                               vertexAt(2.3f, 20, half)};
+    list.addQuad(nullptr, BlendMode::Alpha, diamond);
+    for (int i = 0; i < 5; ++i) {
+        const float left = 40.3f + 3.7f * static_cast<float>(i);
+        addRect(list, nullptr, BlendMode::Alpha, {left, 5.2f, 3.7f, 30.5f}, half);
+    }
+    Image target;
+    SoftwareRenderer{}.render(list, {64, 40, {0, 0}, 1.f}, kBlack, target);
+
+    std::set<std::tuple<int, int, int, int>> colours;
+    for (int y = 0; y < target.height; ++y)
+        for (int x = 0; x < target.width; ++x) {
+            const Color4B c = target.at(x, y);
+            colours.insert({c.r, c.g, c.b, c.a});
+        }
+    EXPECT_EQ(colours, (std::set<std::tuple<int, int, int, int>>{{0, 0, 0, 255}, {128, 128, 128, 255}}));
+    // The row of quads is one unbroken band from x = 40.3 to 58.8: pixel centres 40.5 to 58.5.
+    for (int x = 40; x <= 58; ++x) EXPECT_EQ(target.at(x, 20).r, 128) << x;
+    EXPECT_EQ(target.at(39, 20).r, 0);
+    EXPECT_EQ(target.at(59, 20).r, 0);
+}
+
+TEST_F(RenderTest, CaptureWritesAReadablePictureAfterTheFrame) {
+    writePicture("red.png", solidImage(4, 4, kRed));
+    auto scene = runScene(16, 8);
+    scene->addChild(spriteAt("red.png", {0, 0}));
+
+    for (const auto& [name, format] : {std::pair{"shot.png", ImageFormat::Png}, {"shot.jpg", ImageFormat::Jpeg}}) {
+        SCOPED_TRACE(name);
+        int calls = 0;
+        bool ok = false;
+        std::string written;
+        captureScreen(name, format, [&](bool success, const std::string& fullPath) {
+            ++calls;
+            ok = success;
+            written = fullPath;
+        });
+        EXPECT_EQ(calls, 0) << "the capture waits for the frame to finish";
+        eng().director().frame(1.0 / 60);
+        ASSERT_EQ(calls, 1);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(written, eng().files().writableDir() + name);
+
+        const auto bytes = eng().files().readBytes(written);
+        ASSERT_TRUE(bytes);
+        Image picture;
+        ASSERT_TRUE(decodeImage(*bytes, picture));
+        EXPECT_EQ(picture.width, 16);
+        EXPECT_EQ(picture.height, 8);
+        // Bottom-left corner is red, top-right is the black background.
+        EXPECT_NEAR(picture.at(1, 6).r, 255, 8);
+        EXPECT_NEAR(picture.at(1, 6).g, 0, 8);
+        EXPECT_NEAR(picture.at(14, 1).r, 0, 8);
+    }
+}
+
+TEST_F(RenderTest, CaptureIntoAnUnwritablePlaceReportsFailure) {
+    runScene(8, 8);
+    bool called = false;
+    bool ok = true;
+    captureScreen("no/such/dir/shot.png", ImageFormat::Png, [&](bool success, const std::string&) {
+        called = true;
+        ok = success;
+    });
+    eng().director().frame(1.0 / 60);
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(ok);
+}
+
+}  // namespace
+}  // namespace px::test

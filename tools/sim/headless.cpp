@@ -1,0 +1,122 @@
+// The headless simulator target.
+#include "tools/sim/headless.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/game_app.h"
+#include "tools/sim/state_fields.h"
+
+namespace purrlux::sim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool makeTempDir(std::string& out, std::string& error) {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no temporary directory: " + ec.message();
+        return false;
+    }
+    std::string pattern = (base / "purrlux-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error = "could not create a temporary directory under " + base.string();
+        return false;
+    }
+    out = pattern;
+    return true;
+}
+
+}  // namespace
+
+std::string defaultAssetsDir(const std::string& executablePath) {
+    if (const char* env = std::getenv("PURRLUX_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(executablePath, ec);
+    if (ec || exe.empty()) return "";
+    // The executable lives in <build>/tools/sim/; the baked pack in <build>/assets.
+    const fs::path pack = exe.parent_path() / ".." / ".." / "assets";
+    if (fs::is_directory(pack, ec)) return fs::weakly_canonical(pack, ec).string();
+    return "";
+}
+
+HeadlessTarget::HeadlessTarget(const HeadlessOptions& options) : options_(options) {}
+
+std::unique_ptr<HeadlessTarget> HeadlessTarget::create(const HeadlessOptions& options, std::string& error) {
+    std::unique_ptr<HeadlessTarget> target(new HeadlessTarget(options));
+    if (!makeTempDir(target->tempDir_, error)) return nullptr;
+    target->storePath_ = options.storePath.empty() ? target->tempDir_ + "/save.sqlite" : options.storePath;
+    target->writableDir_ = target->tempDir_ + "/files/";
+    if (!target->launch(options.now, error)) return nullptr;
+    return target;
+}
+
+HeadlessTarget::~HeadlessTarget() {
+    shutDown();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(tempDir_, ec);
+    }
+}
+
+bool HeadlessTarget::launch(std::int64_t now, std::string& error) {
+    px::EngineParts parts;
+    auto platform = std::make_unique<px::ScriptedPlatform>(now, options_.seed ? static_cast<std::uint64_t>(*options_.seed) : 1);
+    platform->setTimeZone(options_.timeZone);
+    if (options_.seed) platform->setFixedSeed(*options_.seed);
+    platform_ = platform.get();
+    parts.platform = std::move(platform);
+    parts.audio = std::make_unique<px::RecordingAudio>();
+    if (!options_.assetsDir.empty()) parts.assetPaths.push_back(options_.assetsDir);
+    parts.writableDir = writableDir_;
+    engine_ = std::make_unique<px::Engine>(std::move(parts));
+    engine_->log().setEchoToStderr(options_.echoLog);
+    auto store = px::SqliteStore::open(storePath_, engine_->log());
+    if (!store) {
+        error = "could not open the store " + storePath_;
+        return false;
+    }
+    engine_->setStore(std::move(store));
+    engine_->setWebViewHook([this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
+    engine_->director().setFrameSize(
+        px::Size{static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
+
+    setHost(&host_.registry());
+    app_ = libraryMain();
+    px::GLContextAttrs attrs;
+    app_->initGLContextAttrs(attrs);
+    if (!app_->applicationDidFinishLaunching()) {
+        error = "the game did not launch";
+        return false;
+    }
+    return true;
+}
+
+void HeadlessTarget::shutDown() {
+    // The scene and the store go with the engine; nothing is saved or
+    // committed on the way, as when the process is killed.
+    app_.reset();
+    engine_.reset();
+    platform_ = nullptr;
+    if (host() == &host_.registry()) setHost(nullptr);
+}
+
+void HeadlessTarget::frame(double dt) { engine_->director().frame(dt); }
+
+void HeadlessTarget::background() { app_->applicationDidEnterBackground(); }
+
+void HeadlessTarget::foreground() { app_->applicationWillEnterForeground(); }
+
+bool HeadlessTarget::restart(std::string& error) {
+    // The wall clock goes on; everything inside the process starts over.
+    const std::int64_t now = platform_->now();
+    shutDown();
+    resetStatics();
+    host_.resetSession();
+    return launch(now, error);
+}
+
+}  // namespace purrlux::sim
