@@ -366,7 +366,8 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& exportPath) {
         for (auto& [file, owned] : namesByFile_)
             if (file != exportPath) std::erase(owned, armature.name);
         names.push_back(armature.name);
-        byName_[armature.name] = std::make_shared<const ArmatureData>(std::move(armature));
+        const std::string& name = names.back();
+        byName_[name] = std::make_shared<const ArmatureData>(std::move(armature));
     }
     return true;
 }

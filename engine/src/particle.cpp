@@ -18,8 +18,7 @@ namespace px {
 
 namespace {
 
-// Picture shown when the description embeds its texture or names none; the
-// prefix cannot clash with an asset name (asset names have no colon).
+// Picture shown when the description embeds its texture or names none.
 const std::string kPlaceholderTextureKey = "px:particle-placeholder";
 constexpr int kPlaceholderSize = 16;
 // The designer's "end size equals start size" marker.
@@ -124,10 +123,11 @@ float randomMinus1To1() {
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
+// Flagged as a placeholder (so dumps and tests can tell), hence not shared
+// through the texture cache, which only flags pictures it failed to read.
 TexturePtr placeholderTexture() {
-    TextureCache& textures = engine().textures();
-    if (textures.contains(kPlaceholderTextureKey)) return textures.get(kPlaceholderTextureKey);
-    return textures.add(kPlaceholderTextureKey, TextureCache::placeholderImage(kPlaceholderSize, kPlaceholderSize));
+    return std::make_shared<Texture>(kPlaceholderTextureKey,
+                                     TextureCache::placeholderImage(kPlaceholderSize, kPlaceholderSize), true);
 }
 
 }  // namespace

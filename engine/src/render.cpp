@@ -57,52 +57,87 @@ bool isTopLeft(const RasterVertex& a, const RasterVertex& b) {
     return dy < 0 || (dy == 0 && dx > 0);
 }
 
+// Rounds to the nearest byte without a libm call (hot per-pixel path).
 std::uint8_t toByte(float value) {
-    const float clamped = std::clamp(value, 0.f, 255.f);
-    return static_cast<std::uint8_t>(std::lround(clamped));
+    const float clamped = value < 0.f ? 0.f : (value > 255.f ? 255.f : value);
+    return static_cast<std::uint8_t>(static_cast<int>(clamped + 0.5f));
+}
+
+int floorToInt(float value) {
+    const int truncated = static_cast<int>(value);
+    return truncated - (value < static_cast<float>(truncated) ? 1 : 0);
+}
+
+// Integer division rounding down / up, for a positive divisor.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    return -floorDiv(-a, b);
 }
 
 int mul255(int a, int b) {
     return (a * b + 127) / 255;
 }
 
-Color4B sampleBilinear(const Image& image, float u, float v) {
+// Bilinear filtering with 8-bit weights and integer blending, so results do
+// not depend on floating-point rounding beyond the texel position itself.
+// Texture fields copied out of the Image: stores through the target's byte
+// pointer could alias them and would force reloads on every pixel.
+struct TextureView {
+    const std::uint8_t* texels;
+    int width;
+    int height;
+};
+
+Color4B sampleBilinear(const TextureView image, float u, float v) {
     const float fx = u * static_cast<float>(image.width) - 0.5f;
     const float fy = v * static_cast<float>(image.height) - 0.5f;
-    const float floorX = std::floor(fx);
-    const float floorY = std::floor(fy);
-    const float tx = fx - floorX;
-    const float ty = fy - floorY;
+    const int ix = floorToInt(fx);
+    const int iy = floorToInt(fy);
+    const int wx = static_cast<int>((fx - static_cast<float>(ix)) * 256.f + 0.5f);
+    const int wy = static_cast<int>((fy - static_cast<float>(iy)) * 256.f + 0.5f);
     const int maxX = image.width - 1;
     const int maxY = image.height - 1;
-    const int x0 = std::clamp(static_cast<int>(floorX), 0, maxX);
-    const int y0 = std::clamp(static_cast<int>(floorY), 0, maxY);
-    const int x1 = std::clamp(static_cast<int>(floorX) + 1, 0, maxX);
-    const int y1 = std::clamp(static_cast<int>(floorY) + 1, 0, maxY);
-    const auto texel = [&image](int x, int y) {
-        return &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                            static_cast<std::size_t>(x)) *
-                           4];
+    const int x0 = std::clamp(ix, 0, maxX);
+    const int y0 = std::clamp(iy, 0, maxY);
+    const int x1 = std::clamp(ix + 1, 0, maxX);
+    const int y1 = std::clamp(iy + 1, 0, maxY);
+    const auto texel = [image](int x, int y) {
+        return image.texels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                               static_cast<std::size_t>(x)) *
+                                  4;
     };
-    const std::uint8_t* p00 = texel(x0, y0);
+    const std::uint8_t* p00 = texel(wx == 256 ? x1 : x0, wy == 256 ? y1 : y0);
+    // Sampling exactly at a texel centre (drawing 1:1) needs one texel.
+    if ((wx == 0 || wx == 256) && (wy == 0 || wy == 256)) return {p00[0], p00[1], p00[2], p00[3]};
+    p00 = texel(x0, y0);
     const std::uint8_t* p10 = texel(x1, y0);
     const std::uint8_t* p01 = texel(x0, y1);
     const std::uint8_t* p11 = texel(x1, y1);
     std::uint8_t out[4];
     for (int c = 0; c < 4; ++c) {
-        const float top = static_cast<float>(p00[c]) + (static_cast<float>(p10[c]) - p00[c]) * tx;
-        const float bottom = static_cast<float>(p01[c]) + (static_cast<float>(p11[c]) - p01[c]) * tx;
-        out[c] = toByte(top + (bottom - top) * ty);
+        const int top = p00[c] * (256 - wx) + p10[c] * wx;
+        const int bottom = p01[c] * (256 - wx) + p11[c] * wx;
+        out[c] = static_cast<std::uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
     }
     return {out[0], out[1], out[2], out[3]};
 }
 
 void blendPixel(std::uint8_t* dst, Color4B texel, Color4B tint, BlendMode blend) {
-    const int r = mul255(texel.r, tint.r);
-    const int g = mul255(texel.g, tint.g);
-    const int b = mul255(texel.b, tint.b);
-    const int a = mul255(texel.a, tint.a);
+    const bool plainTint = tint == Color4B{255, 255, 255, 255};
+    const int r = plainTint ? texel.r : mul255(texel.r, tint.r);
+    const int g = plainTint ? texel.g : mul255(texel.g, tint.g);
+    const int b = plainTint ? texel.b : mul255(texel.b, tint.b);
+    const int a = plainTint ? texel.a : mul255(texel.a, tint.a);
     if (a == 0) return;
+    if (a == 255 && blend == BlendMode::Alpha) {
+        dst[0] = static_cast<std::uint8_t>(r);
+        dst[1] = static_cast<std::uint8_t>(g);
+        dst[2] = static_cast<std::uint8_t>(b);
+        dst[3] = 255;
+        return;
+    }
     if (blend == BlendMode::Additive) {
         dst[0] = static_cast<std::uint8_t>(std::min(255, dst[0] + mul255(r, a)));
         dst[1] = static_cast<std::uint8_t>(std::min(255, dst[1] + mul255(g, a)));
@@ -152,32 +187,71 @@ void fillTriangle(const Target& target, RasterVertex v0, RasterVertex v1, Raster
     const std::int64_t step1 = -(v0.y - v2.y) * kSubpixel;
     const std::int64_t step2 = -(v1.y - v0.y) * kSubpixel;
     const double invArea = 1.0 / static_cast<double>(area);
+    // Quads are nearly always one colour: then the tint needs no interpolation.
+    const bool uniformTint = v0.r == v1.r && v1.r == v2.r && v0.g == v1.g && v1.g == v2.g && v0.b == v1.b &&
+                             v1.b == v2.b && v0.a == v1.a && v1.a == v2.a;
+    const Color4B fixedTint{toByte(v0.r), toByte(v0.g), toByte(v0.b), toByte(v0.a)};
+    if (uniformTint && fixedTint.a == 0) return;
+    const bool textured = target.texture != nullptr;
+    const TextureView texture =
+        textured ? TextureView{target.texture->rgba.data(), target.texture->width, target.texture->height}
+                 : TextureView{nullptr, 0, 0};
+    const BlendMode blend = target.blend;
 
+    // A pixel is inside when every edge value reaches its bias: above zero, or
+    // zero on a top or left edge.
+    const std::int64_t bias[3] = {topLeft0 ? 0 : 1, topLeft1 ? 0 : 1, topLeft2 ? 0 : 1};
+    const std::int64_t steps[3] = {step0, step1, step2};
+    // How the barycentric weights and texture coordinates change per column.
+    const double dl0Col = static_cast<double>(step0) * invArea;
+    const double dl1Col = static_cast<double>(step1) * invArea;
+    const double dl2Col = static_cast<double>(step2) * invArea;
+    const float duCol = static_cast<float>(v0.u * dl0Col + v1.u * dl1Col + v2.u * dl2Col);
+    const float dvCol = static_cast<float>(v0.v * dl0Col + v1.v * dl1Col + v2.v * dl2Col);
     for (int row = rowStart; row <= rowEnd; ++row) {
         const std::int64_t py = row * kSubpixel + kHalfSubpixel;
         const std::int64_t px = colStart * kSubpixel + kHalfSubpixel;
-        std::int64_t w0 = edge(v1, v2, px, py);
-        std::int64_t w1 = edge(v2, v0, px, py);
-        std::int64_t w2 = edge(v0, v1, px, py);
+        const std::int64_t start[3] = {edge(v1, v2, px, py), edge(v2, v0, px, py), edge(v0, v1, px, py)};
+        // The covered span of this row, solved exactly from the three edges.
+        std::int64_t first = 0;
+        std::int64_t last = colEnd - colStart;
+        for (int e = 0; e < 3 && first <= last; ++e) {
+            const std::int64_t need = bias[e] - start[e];  // steps * k >= need
+            if (steps[e] == 0) {
+                if (need > 0) last = -1;
+            } else if (steps[e] > 0) {
+                first = std::max(first, ceilDiv(need, steps[e]));
+            } else {
+                last = std::min(last, floorDiv(-need, -steps[e]));
+            }
+        }
+        if (first > last) continue;
+        // Texture coordinates are exact at the span start and stepped across it.
+        const double l0 = static_cast<double>(start[0] + step0 * first) * invArea;
+        const double l1 = static_cast<double>(start[1] + step1 * first) * invArea;
+        const double l2 = 1.0 - l0 - l1;
+        float u = static_cast<float>(v0.u * l0 + v1.u * l1 + v2.u * l2);
+        float v = static_cast<float>(v0.v * l0 + v1.v * l1 + v2.v * l2);
+        double t0 = l0, t1 = l1;
+        const int spanStart = colStart + static_cast<int>(first);
+        const int spanEnd = colStart + static_cast<int>(last);
         std::uint8_t* dst =
             &target.image.rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                static_cast<std::size_t>(colStart)) *
+                                static_cast<std::size_t>(spanStart)) *
                                4];
-        for (int col = colStart; col <= colEnd; ++col, w0 += step0, w1 += step1, w2 += step2, dst += 4) {
-            const bool inside = (w0 > 0 || (w0 == 0 && topLeft0)) && (w1 > 0 || (w1 == 0 && topLeft1)) &&
-                                (w2 > 0 || (w2 == 0 && topLeft2));
-            if (!inside) continue;
-            const float l0 = static_cast<float>(static_cast<double>(w0) * invArea);
-            const float l1 = static_cast<float>(static_cast<double>(w1) * invArea);
-            const float l2 = 1.f - l0 - l1;
-            const Color4B tint{
-                toByte(v0.r * l0 + v1.r * l1 + v2.r * l2), toByte(v0.g * l0 + v1.g * l1 + v2.g * l2),
-                toByte(v0.b * l0 + v1.b * l1 + v2.b * l2), toByte(v0.a * l0 + v1.a * l1 + v2.a * l2)};
-            const Color4B texel = target.texture
-                                      ? sampleBilinear(*target.texture, v0.u * l0 + v1.u * l1 + v2.u * l2,
-                                                       v0.v * l0 + v1.v * l1 + v2.v * l2)
-                                      : Color4B{255, 255, 255, 255};
-            blendPixel(dst, texel, tint, target.blend);
+        for (int col = spanStart; col <= spanEnd; ++col, u += duCol, v += dvCol, dst += 4) {
+            Color4B tint = fixedTint;
+            if (!uniformTint) {
+                const double t2 = 1.0 - t0 - t1;
+                tint = {toByte(static_cast<float>(v0.r * t0 + v1.r * t1 + v2.r * t2)),
+                        toByte(static_cast<float>(v0.g * t0 + v1.g * t1 + v2.g * t2)),
+                        toByte(static_cast<float>(v0.b * t0 + v1.b * t1 + v2.b * t2)),
+                        toByte(static_cast<float>(v0.a * t0 + v1.a * t1 + v2.a * t2))};
+                t0 += dl0Col;
+                t1 += dl1Col;
+            }
+            const Color4B texel = textured ? sampleBilinear(texture, u, v) : Color4B{255, 255, 255, 255};
+            blendPixel(dst, texel, tint, blend);
         }
     }
 }

@@ -1,4 +1,5 @@
-// Web view: hands a local page to the engine's web-view hook.
+// The web view: remembers the page and hands its full path to the engine's
+// web-view hook, which decides what showing it means on this backend.
 #include "px/engine.h"
 #include "px/widgets.h"
 
@@ -10,11 +11,18 @@ std::shared_ptr<WebView> WebView::create(Size size) {
     return view;
 }
 
+// A missing page is still recorded (the dump shows what was asked for); the
+// hook is not called, as there is nothing to open.
 void WebView::loadFile(const std::string& assetPath) {
     file_ = assetPath;
     Engine& e = engine();
-    const std::string full = e.files().fullPath(assetPath);
-    if (e.webViewHook()) e.webViewHook()(full.empty() ? assetPath : full);
+    const std::string fullPath = e.files().fullPath(assetPath);
+    if (fullPath.empty()) {
+        e.log().warn("px", "missing web page: " + assetPath);
+        return;
+    }
+    const auto hook = e.webViewHook();  // a copy: the hook may replace itself
+    if (hook) hook(fullPath);
 }
 
 void WebView::inspect(Inspector& out) const { out.field("file", file_); }

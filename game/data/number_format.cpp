@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "game/data/game_layer.h"
+
 namespace purrlux {
 
 namespace {
@@ -81,6 +83,10 @@ std::string formatWatts(int style, double value, int decimals) {
     std::string out;
     formatWattsInto(out, style, value, decimals);
     return out;
+}
+
+void GameLayer::insComma(int style, double value, int decimals) {
+    formatWattsInto(numberText, style, value, decimals);
 }
 
 }  // namespace purrlux

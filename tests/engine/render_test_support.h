@@ -59,7 +59,7 @@ inline constexpr Color4B kRed{255, 0, 0, 255};
 inline constexpr Color4B kBlue{0, 0, 255, 255};
 // Colours of rot.png as drawn upright, row 0 at the top: kRot[row][col].
 inline constexpr Color4B kRot[2][3] = {{{250, 10, 10, 255}, {10, 250, 10, 255}, {10, 10, 250, 255}},
-                                        {{250, 250, 10, 255}, {10, 250, 250, 255}, {250, 10, 250, 255}}};
+                                       {{250, 250, 10, 255}, {10, 250, 250, 255}, {250, 10, 250, 255}}};
 
 inline Image sheetImage() {
     Image sheet = solidImage(8, 4, {0, 0, 0, 0});
@@ -91,22 +91,23 @@ inline std::string sheetPlist(int format, const std::string& textureFile = "shee
         out += std::string("<key>") + e.name + "</key>\n<dict>\n";
         const std::string rotated = e.rotated ? "<true/>" : "<false/>";
         if (format == 3) {
-            out += std::string("<key>aliases</key><array/>\n") + "<key>spriteOffset</key><string>" + e.offset +
-                   "</string>\n<key>spriteSize</key><string>" + e.size +
+            out += std::string("<key>aliases</key><array/>\n") + "<key>spriteOffset</key><string>" +
+                   e.offset + "</string>\n<key>spriteSize</key><string>" + e.size +
                    "</string>\n<key>spriteSourceSize</key><string>" + e.source +
                    "</string>\n<key>textureRect</key><string>" + e.rect +
                    "</string>\n<key>textureRotated</key>" + rotated + "\n";
         } else {
-            out += std::string("<key>frame</key><string>") + e.rect + "</string>\n<key>offset</key><string>" +
-                   e.offset + "</string>\n<key>rotated</key>" + rotated +
-                   "\n<key>sourceColorRect</key><string>{{0,0},{1,1}}</string>\n<key>sourceSize</key><string>" +
-                   e.source + "</string>\n";
+            out +=
+                std::string("<key>frame</key><string>") + e.rect + "</string>\n<key>offset</key><string>" +
+                e.offset + "</string>\n<key>rotated</key>" + rotated +
+                "\n<key>sourceColorRect</key><string>{{0,0},{1,1}}</string>\n<key>sourceSize</key><string>" +
+                e.source + "</string>\n";
         }
         out += "</dict>\n";
     }
     out += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>" + std::to_string(format) +
-           "</integer>\n<key>size</key><string>{8,4}</string>\n<key>textureFileName</key><string>" + textureFile +
-           "</string>\n</dict>\n</dict>\n</plist>\n";
+           "</integer>\n<key>size</key><string>{8,4}</string>\n<key>textureFileName</key><string>" +
+           textureFile + "</string>\n</dict>\n</dict>\n</plist>\n";
     return out;
 }
 

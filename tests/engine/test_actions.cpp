@@ -172,9 +172,6 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
              EXPECT_EQ(n.scaleX(), 3);
              EXPECT_EQ(n.scaleY(), 5);
          }},
-        {"rotateTo goes the short way across 0 degrees", [] { return rotateTo(1, 10); },
-         [](Node& n) { EXPECT_NEAR(std::fmod(n.rotation() + 360.f, 360.f), 0, 1e-3); },
-         [](Node& n) { EXPECT_NEAR(n.rotation(), 10, 1e-4); }},
         {"tintTo",
          [] {
              return tintTo(1, {0, 100, 255});
@@ -191,13 +188,28 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
     for (const Midway& c : cases) {
         SCOPED_TRACE(c.what);
         auto node = add();
-        node->setRotation(350);
         node->runAction(c.make());
         frames(1, 0.5);
         c.expectHalf(*node);
         frames(1, 0.5);
         c.expectEnd(*node);
         EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, RotateToTurnsTheShortWayInBothDirections) {
+    struct Turn {
+        float from, to, halfWay;  // half-way angle, mod 360
+    };
+    for (const Turn& turn : {Turn{350, 10, 0}, Turn{10, 350, 0}, Turn{-90, 540, 225}, Turn{0, 90, 45}}) {
+        SCOPED_TRACE(testing::Message() << turn.from << " -> " << turn.to);
+        auto node = add();
+        node->setRotation(turn.from);
+        node->runAction(rotateTo(1, turn.to));
+        frames(1, 0.5);
+        EXPECT_NEAR(std::fmod(node->rotation() + 720.f, 360.f), turn.halfWay, 1e-3);
+        frames(1, 0.5);
+        EXPECT_NEAR(node->rotation(), turn.to, 1e-4) << "ends on exactly the angle asked for";
     }
 }
 

@@ -123,6 +123,9 @@ TEST_F(MenuTest, DisabledOrHiddenButtonsAndDisabledMenusNeverClaim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.block();
+        if (!left->isVisibleInTree()) {
+            EXPECT_EQ(menu->itemAt(leftCentre), nullptr);
+        }
         log.clear();
         tap(leftCentre);
         EXPECT_EQ(log, (std::vector<std::string>{"layer:began", "layer:ended"}));

@@ -14,7 +14,9 @@ class RenderTest : public EngineWithAssets {};
 
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-Vertex vertexAt(float x, float y, Color4B c = {255, 255, 255, 255}) { return Vertex{x, y, 0, 0, c}; }
+Vertex vertexAt(float x, float y, Color4B c = {255, 255, 255, 255}) {
+    return Vertex{x, y, 0, 0, c};
+}
 
 void addRect(DrawList& list, const Texture* texture, BlendMode blend, Rect r, Color4B c) {
     const Vertex quad[4] = {{r.minX(), r.minY(), 0, 1, c},
@@ -126,19 +128,55 @@ struct ColourCase {
 
 TEST_F(RenderTest, TintMultipliesColourOpacityMultipliesAlphaAndBlendingMixesWithTheBackground) {
     const ColourCase cases[] = {
-        {"untouched", {200, 100, 50, 255}, {255, 255, 255}, 255, BlendMode::Alpha, kBlack, {200, 100, 50, 255}},
+        {"untouched",
+         {200, 100, 50, 255},
+         {255, 255, 255},
+         255,
+         BlendMode::Alpha,
+         kBlack,
+         {200, 100, 50, 255}},
         {"tint", {200, 100, 50, 255}, {128, 255, 0}, 255, BlendMode::Alpha, kBlack, {100, 100, 0, 255}},
-        {"half opacity over blue", {200, 100, 50, 255}, {255, 255, 255}, 128, BlendMode::Alpha, {0, 0, 255, 255},
+        {"half opacity over blue",
+         {200, 100, 50, 255},
+         {255, 255, 255},
+         128,
+         BlendMode::Alpha,
+         {0, 0, 255, 255},
          {100, 50, 152, 255}},
-        {"texel alpha times opacity", {255, 255, 255, 128}, {255, 255, 255}, 128, BlendMode::Alpha, kBlack,
+        {"texel alpha times opacity",
+         {255, 255, 255, 128},
+         {255, 255, 255},
+         128,
+         BlendMode::Alpha,
+         kBlack,
          {64, 64, 64, 255}},
-        {"transparent texel", {255, 0, 0, 0}, {255, 255, 255}, 255, BlendMode::Alpha, {9, 9, 9, 255},
+        {"transparent texel",
+         {255, 0, 0, 0},
+         {255, 255, 255},
+         255,
+         BlendMode::Alpha,
+         {9, 9, 9, 255},
          {9, 9, 9, 255}},
-        {"additive saturates", {200, 50, 0, 255}, {255, 255, 255}, 255, BlendMode::Additive, {100, 100, 100, 255},
+        {"additive saturates",
+         {200, 50, 0, 255},
+         {255, 255, 255},
+         255,
+         BlendMode::Additive,
+         {100, 100, 100, 255},
          {255, 150, 100, 255}},
-        {"additive at half opacity", {200, 50, 0, 255}, {255, 255, 255}, 128, BlendMode::Additive,
-         {10, 10, 10, 255}, {110, 35, 10, 255}},
-        {"over a transparent target", {0, 255, 0, 255}, {255, 255, 255}, 128, BlendMode::Alpha, {0, 0, 0, 0},
+        {"additive at half opacity",
+         {200, 50, 0, 255},
+         {255, 255, 255},
+         128,
+         BlendMode::Additive,
+         {10, 10, 10, 255},
+         {110, 35, 10, 255}},
+        {"over a transparent target",
+         {0, 255, 0, 255},
+         {255, 255, 255},
+         128,
+         BlendMode::Alpha,
+         {0, 0, 0, 0},
          {0, 128, 0, 128}},
     };
     for (const ColourCase& c : cases) {
@@ -215,17 +253,21 @@ TEST_F(RenderTest, RotatedSpritePaintsItsBoundingBox) {
 }
 
 TEST_F(RenderTest, TrianglesAndNeighbouringQuadsCoverEachPixelExactlyOnce) {
-    // A half-transparent quad turned 45 degrees, and a row of quads meeting at
-    // fractional x: any pixel painted twice (diagonal or shared edge) would be
-    // brighter than the rest, any gap would stay black.
+    // Half-transparent shapes whose shared edges run exactly through pixel
+    // centres: a pixel painted twice would be brighter than the rest, a gap
+    // would stay black.
     DrawList list;
     const Color4B half{255, 255, 255, 128};
-    const Vertex diamond[4] = {vertexAt(20, 2.3f, half), vertexAt(37.7f, 20, half), vertexAt(20, 37.7f, half),
-                               vertexAt(2.3f, 20, half)};
+    // Its diagonal (1,1)-(11,11) crosses the centres of pixels with col + row = 39.
+    addRect(list, nullptr, BlendMode::Alpha, {1, 1, 10, 10}, half);
+    // Turned 45 degrees: both triangles meet along x = 20.5, a column of centres.
+    const Vertex diamond[4] = {vertexAt(20.5f, 12.5f, half), vertexAt(30.5f, 22.5f, half),
+                               vertexAt(20.5f, 32.5f, half), vertexAt(10.5f, 22.5f, half)};
     list.addQuad(nullptr, BlendMode::Alpha, diamond);
+    // A row of quads meeting at x = 44, 47.5, 51, 54.5.
     for (int i = 0; i < 5; ++i) {
-        const float left = 40.3f + 3.7f * static_cast<float>(i);
-        addRect(list, nullptr, BlendMode::Alpha, {left, 5.2f, 3.7f, 30.5f}, half);
+        const float left = 40.5f + 3.5f * static_cast<float>(i);
+        addRect(list, nullptr, BlendMode::Alpha, {left, 5.5f, 3.5f, 30.f}, half);
     }
     Image target;
     SoftwareRenderer{}.render(list, {64, 40, {0, 0}, 1.f}, kBlack, target);
@@ -237,10 +279,13 @@ TEST_F(RenderTest, TrianglesAndNeighbouringQuadsCoverEachPixelExactlyOnce) {
             colours.insert({c.r, c.g, c.b, c.a});
         }
     EXPECT_EQ(colours, (std::set<std::tuple<int, int, int, int>>{{0, 0, 0, 255}, {128, 128, 128, 255}}));
-    // The row of quads is one unbroken band from x = 40.3 to 58.8: pixel centres 40.5 to 58.5.
-    for (int x = 40; x <= 58; ++x) EXPECT_EQ(target.at(x, 20).r, 128) << x;
+    // Every centre on the square's diagonal is painted (once).
+    for (int col = 1; col <= 10; ++col) EXPECT_EQ(target.at(col, 39 - col).r, 128) << col;
+    EXPECT_EQ(target.at(20, 22).r, 128);
+    // The row is one unbroken band over the centres 40.5 to 57.5.
+    for (int x = 40; x <= 57; ++x) EXPECT_EQ(target.at(x, 20).r, 128) << x;
     EXPECT_EQ(target.at(39, 20).r, 0);
-    EXPECT_EQ(target.at(59, 20).r, 0);
+    EXPECT_EQ(target.at(58, 20).r, 0);
 }
 
 TEST_F(RenderTest, CaptureWritesAReadablePictureAfterTheFrame) {
@@ -248,7 +293,8 @@ TEST_F(RenderTest, CaptureWritesAReadablePictureAfterTheFrame) {
     auto scene = runScene(16, 8);
     scene->addChild(spriteAt("red.png", {0, 0}));
 
-    for (const auto& [name, format] : {std::pair{"shot.png", ImageFormat::Png}, {"shot.jpg", ImageFormat::Jpeg}}) {
+    for (const auto& [name, format] :
+         {std::pair{"shot.png", ImageFormat::Png}, {"shot.jpg", ImageFormat::Jpeg}}) {
         SCOPED_TRACE(name);
         int calls = 0;
         bool ok = false;

@@ -211,7 +211,8 @@ TEST_F(LabelTest, BitmapFontLinesAlignAndGlyphsComeFromTheirPages) {
         TextHAlign align;
         float secondLineShift;  // line 1 "ね" is 9 wide, line 0 "AB" is 10
     };
-    for (const Case& c : {Case{TextHAlign::Left, 0.f}, Case{TextHAlign::Center, 0.5f}, Case{TextHAlign::Right, 1.f}}) {
+    for (const Case& c :
+         {Case{TextHAlign::Left, 0.f}, Case{TextHAlign::Center, 0.5f}, Case{TextHAlign::Right, 1.f}}) {
         SCOPED_TRACE(static_cast<int>(c.align));
         auto label = Label::createWithBMFont("fonts/f.fnt", "AB\nね", c.align);
         ASSERT_EQ(label->contentSize(), Size(10, 20));
@@ -307,6 +308,9 @@ struct FontFile {
     const char* path;
     const char* text;
 };
+void PrintTo(const FontFile& font, std::ostream* out) {
+    *out << font.path;
+}
 
 class SystemFontLabel : public EngineWithAssets, public ::testing::WithParamInterface<FontFile> {};
 
@@ -332,9 +336,20 @@ TEST_P(SystemFontLabel, RendersInkInsideItsBoxAndSurvivesAClearedCache) {
     EXPECT_LE(box.right, 4 + static_cast<int>(size.width) + 1);
     EXPECT_GE(box.top, 60 - 4 - static_cast<int>(size.height) - 1);
     EXPECT_LE(box.bottom, 60 - 4);
-    int ink = 0;
-    for (std::size_t i = 0; i < before.rgba.size(); i += 4) ink += before.rgba[i] > 128;
+    // Glyph shapes from the atlas, not filled boxes: textured quads, some
+    // anti-aliased edge pixels, and ink covering well under the painted box.
+    const DrawList list = drawnAlone(*label);
+    ASSERT_GT(list.quadCount(), 0u);
+    for (const DrawBatch& batch : list.batches()) EXPECT_NE(batch.texture, nullptr);
+    int ink = 0, partial = 0;
+    for (std::size_t i = 0; i < before.rgba.size(); i += 4) {
+        ink += before.rgba[i] > 128;
+        partial += before.rgba[i] > 20 && before.rgba[i] < 235;
+    }
+    const int boxArea = (box.right - box.left + 1) * (box.bottom - box.top + 1);
     EXPECT_GT(ink, 100);
+    EXPECT_LT(ink, boxArea * 7 / 10);
+    EXPECT_GT(partial, 20);
 
     // The label keeps its glyphs when the caches let go of them.
     eng().fonts().clear();
@@ -357,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LabelTest, SystemFontDimensionsPlaceTheTextInsideTheBox) {
     const char* font = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is not installed";
-    auto label = Label::createWithSystemFont("Hi", font, 20, {100, 50}, TextHAlign::Right, TextVAlign::Bottom);
+    auto label =
+        Label::createWithSystemFont("Hi", font, 20, {100, 50}, TextHAlign::Right, TextVAlign::Bottom);
     EXPECT_EQ(label->contentSize(), Size(100, 50));
     const DrawList list = drawnAlone(*label);
     ASSERT_EQ(list.quadCount(), 2u);

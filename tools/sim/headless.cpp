@@ -101,7 +101,7 @@ void HeadlessTarget::shutDown() {
     app_.reset();
     engine_.reset();
     platform_ = nullptr;
-    if (host() == &host_.registry()) setHost(nullptr);
+    if (purrlux::host() == &host_.registry()) setHost(nullptr);
 }
 
 void HeadlessTarget::frame(double dt) { engine_->director().frame(dt); }

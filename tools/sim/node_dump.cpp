@@ -7,24 +7,24 @@ namespace {
 
 class JsonInspector : public px::Inspector {
 public:
-    explicit JsonInspector(nlohmann::json& out) : out_(out) {}
+    explicit JsonInspector(nlohmann::ordered_json& out) : out_(out) {}
     void field(const char* key, const std::string& value) override { out_[key] = value; }
     void field(const char* key, double value) override { out_[key] = value; }
     void field(const char* key, bool value) override { out_[key] = value; }
 
 private:
-    nlohmann::json& out_;
+    nlohmann::ordered_json& out_;
 };
 
 }  // namespace
 
-nlohmann::json describeNode(const px::Node& node, const HandleNames& handles) {
-    nlohmann::json out = nlohmann::json::object();
+nlohmann::ordered_json describeNode(const px::Node& node, const HandleNames& handles) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["type"] = node.typeName();
     out["tag"] = node.tag();
     out["name"] = node.name();
     const auto named = handles.find(&node);
-    out["handles"] = named == handles.end() ? nlohmann::json::array() : nlohmann::json(named->second);
+    out["handles"] = named == handles.end() ? nlohmann::ordered_json::array() : nlohmann::ordered_json(named->second);
     out["position"] = {node.position().x, node.position().y};
     out["z"] = node.localZOrder();
     out["visible"] = node.isVisible();
@@ -38,9 +38,9 @@ nlohmann::json describeNode(const px::Node& node, const HandleNames& handles) {
     return out;
 }
 
-nlohmann::json dumpNode(const px::Node& node, const HandleNames& handles) {
-    nlohmann::json out = describeNode(node, handles);
-    nlohmann::json children = nlohmann::json::array();
+nlohmann::ordered_json dumpNode(const px::Node& node, const HandleNames& handles) {
+    nlohmann::ordered_json out = describeNode(node, handles);
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const px::NodePtr& child : node.children()) children.push_back(dumpNode(*child, handles));
     out["children"] = std::move(children);
     return out;

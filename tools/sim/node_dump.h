@@ -17,10 +17,10 @@ using HandleNames = std::map<const px::Node*, std::vector<std::string>>;
 // One node and its children: type, tag, name, handles, position, z, visible,
 // opacity, colour, scale, rotation, what the node's inspect reports (text,
 // frame or file, movement, enabled, ...) and children.
-nlohmann::json dumpNode(const px::Node& node, const HandleNames& handles);
+nlohmann::ordered_json dumpNode(const px::Node& node, const HandleNames& handles);
 
 // The node's own fields without its children (what `expect node:` reads).
-nlohmann::json describeNode(const px::Node& node, const HandleNames& handles);
+nlohmann::ordered_json describeNode(const px::Node& node, const HandleNames& handles);
 
 // The first node with this tag in the tree, shallowest first, in draw order; nullptr if none.
 const px::Node* findByTag(const px::Node& root, int tag);

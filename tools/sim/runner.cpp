@@ -26,13 +26,13 @@ std::string storeTypeName(const px::StoreValue& value) {
     }
 }
 
-nlohmann::json storeJson(const px::StoreValue& value) {
-    return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+nlohmann::ordered_json storeJson(const px::StoreValue& value) {
+    return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, value);
 }
 
-bool isNumberLike(const nlohmann::json& v) { return v.is_number() || v.is_boolean(); }
+bool isNumberLike(const nlohmann::ordered_json& v) { return v.is_number() || v.is_boolean(); }
 
-double asNumber(const nlohmann::json& v) { return v.is_boolean() ? (v.get<bool>() ? 1.0 : 0.0) : v.get<double>(); }
+double asNumber(const nlohmann::ordered_json& v) { return v.is_boolean() ? (v.get<bool>() ? 1.0 : 0.0) : v.get<double>(); }
 
 // The enabled, visible menu items of that name (and tag), topmost last.
 void collectPressable(const px::Node& node, const std::string& name, const long long* tag,
@@ -52,7 +52,7 @@ void collectPressable(const px::Node& node, const std::string& name, const long 
 
 // ---- values and paths ------------------------------------------------------
 
-nlohmann::json scriptValue(const Token& token) {
+nlohmann::ordered_json scriptValue(const Token& token) {
     if (token.quoted) return token.text;
     if (token.text == "true") return true;
     if (token.text == "false") return false;
@@ -68,8 +68,8 @@ void splitPath(std::string_view path, std::string& head, std::string& rest) {
     rest = cut == std::string_view::npos ? std::string() : std::string(path.substr(cut));
 }
 
-const nlohmann::json* lookupPath(const nlohmann::json& root, std::string_view path, std::string& error) {
-    const nlohmann::json* at = &root;
+const nlohmann::ordered_json* lookupPath(const nlohmann::ordered_json& root, std::string_view path, std::string& error) {
+    const nlohmann::ordered_json* at = &root;
     std::size_t i = 0;
     while (i < path.size()) {
         if (path[i] == '[') {
@@ -100,7 +100,7 @@ const nlohmann::json* lookupPath(const nlohmann::json& root, std::string_view pa
     return at;
 }
 
-bool compareValues(const nlohmann::json& lhs, const std::string& op, const nlohmann::json& rhs, bool& result,
+bool compareValues(const nlohmann::ordered_json& lhs, const std::string& op, const nlohmann::ordered_json& rhs, bool& result,
                    std::string& error) {
     int order = 0;  // -1, 0, 1
     bool ordered = true;
@@ -204,7 +204,7 @@ void ScriptRunner::collectEvents() {
     if (auto* audio = dynamic_cast<px::RecordingAudio*>(&engine.audio())) {
         for (std::string& path : audio->takeEffectsPlayed()) sounds_.push_back(std::move(path));
     }
-    for (nlohmann::json& call : target_.host().takeCalls()) hostCalls_.push_back(std::move(call));
+    for (nlohmann::ordered_json& call : target_.host().takeCalls()) hostCalls_.push_back(std::move(call));
     for (const px::Log::Line& line : engine.log().takeRecent()) log_.push_back("[" + line.tag + "] " + line.text);
 }
 
@@ -216,17 +216,17 @@ void ScriptRunner::queueTouch(px::TouchPhase phase, double x, double y) {
     target_.engine().director().queueTouch(phase, px::Vec2{static_cast<float>(x), static_cast<float>(y)});
 }
 
-nlohmann::json ScriptRunner::snapshot() {
+nlohmann::ordered_json ScriptRunner::snapshot() {
     collectEvents();
-    nlohmann::json out = nlohmann::json::object();
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     if (const GameLayer* layer = findGameLayer(target_.engine())) {
         for (const StateField& field : stateFields()) out[field.name] = field.get(*layer);
     }
     px::Audio& audio = target_.engine().audio();
-    out["music"] = audio.isMusicPlaying() ? nlohmann::json(dynamic_cast<px::RecordingAudio*>(&audio)
+    out["music"] = audio.isMusicPlaying() ? nlohmann::ordered_json(dynamic_cast<px::RecordingAudio*>(&audio)
                                                                 ? dynamic_cast<px::RecordingAudio&>(audio).currentMusic()
                                                                 : std::string())
-                                          : nlohmann::json("");
+                                          : nlohmann::ordered_json("");
     out["musicVolume"] = audio.musicVolume();
     out["effectsVolume"] = audio.effectsVolume();
     out["sounds"] = sounds_;
@@ -302,25 +302,25 @@ int ScriptRunner::execute(const Command& cmd) {
         parseVideoMode(cmd.arg(1), mode);
         target_.host().setVideoMode(mode);
     } else if (n == "dump") {
-        out_ << snapshot().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        sounds_ = nlohmann::json::array();
-        hostCalls_ = nlohmann::json::array();
-        log_ = nlohmann::json::array();
+        out_ << snapshot().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        sounds_ = nlohmann::ordered_json::array();
+        hostCalls_ = nlohmann::ordered_json::array();
+        log_ = nlohmann::ordered_json::array();
     } else if (n == "nodes") {
-        nlohmann::json tree = nullptr;
+        nlohmann::ordered_json tree = nullptr;
         if (px::Scene* scene = target_.engine().director().runningScene()) {
             const GameLayer* layer = findGameLayer(target_.engine());
             tree = dumpNode(*scene, layer ? handleNames(*layer) : HandleNames{});
         }
-        out_ << tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        out_ << tree.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     } else if (n == "store" && !cmd.args.empty()) {
         editStore(cmd);
     } else if (n == "store") {
-        nlohmann::json all = nlohmann::json::object();
+        nlohmann::ordered_json all = nlohmann::ordered_json::object();
         for (const auto& [key, value] : target_.engine().store().all()) {
             all[key] = {{"type", storeTypeName(value)}, {"value", storeJson(value)}};
         }
-        out_ << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        out_ << all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     } else if (n == "screenshot") {
         std::string error;
         if (!target_.screenshot(cmd.arg(0), error)) return fail(cmd, "screenshot failed: " + error);
@@ -350,7 +350,7 @@ void ScriptRunner::editStore(const Command& cmd) {
             parseInt(v, whole);
             store.setInt(key, static_cast<int>(whole));
         } else if (type == "double") {
-            parseDouble(v, number);
+            parseDoubleOrSpecial(v, number);
             store.setDouble(key, number);
         } else {
             store.setString(key, v);
@@ -389,28 +389,28 @@ int ScriptRunner::set(const Command& cmd) {
     const StateField* field = findStateField(head);
     if (!field) return malformed(cmd, "set: unknown field \"" + head + "\"");
     if (!field->set) return malformed(cmd, "set: \"" + head + "\" is read-only");
-    nlohmann::json whole = field->get(*layer);
+    nlohmann::ordered_json whole = field->get(*layer);
     std::string error;
-    const nlohmann::json* target = lookupPath(whole, rest, error);
+    const nlohmann::ordered_json* target = lookupPath(whole, rest, error);
     if (!target) return malformed(cmd, "set: no element \"" + cmd.arg(0) + "\"" + (error.empty() ? "" : ": " + error));
-    const nlohmann::json value = scriptValue(cmd.args[1]);
+    const nlohmann::ordered_json value = scriptValue(cmd.args[1]);
     if (isNumberLike(*target) != isNumberLike(value) && !(target->is_string() && value.is_string())) {
         return malformed(cmd, "set: " + cmd.arg(0) + " holds a " + target->type_name() + ", not a " +
                                   value.type_name());
     }
-    const_cast<nlohmann::json&>(*target) = value;
+    const_cast<nlohmann::ordered_json&>(*target) = value;
     if (!field->set(*layer, whole, error)) return malformed(cmd, "set: " + cmd.arg(0) + ": " + error);
     return kExitOk;
 }
 
-bool ScriptRunner::resolve(const std::string& name, nlohmann::json& value, std::string& error) {
+bool ScriptRunner::resolve(const std::string& name, nlohmann::ordered_json& value, std::string& error) {
     constexpr std::string_view kStore = "store:";
     constexpr std::string_view kNode = "node:";
     if (name.starts_with(kStore)) {
         const std::string key = name.substr(kStore.size());
         const auto& all = target_.engine().store().all();
         const auto it = all.find(key);
-        value = it == all.end() ? nlohmann::json(nullptr) : storeJson(it->second);
+        value = it == all.end() ? nlohmann::ordered_json(nullptr) : storeJson(it->second);
         return true;
     }
     if (name.starts_with(kNode)) {
@@ -434,17 +434,17 @@ bool ScriptRunner::resolve(const std::string& name, nlohmann::json& value, std::
                 return false;
             }
         }
-        nlohmann::json described = node ? describeNode(*node, layer ? handleNames(*layer) : HandleNames{})
-                                         : nlohmann::json::object();
+        nlohmann::ordered_json described = node ? describeNode(*node, layer ? handleNames(*layer) : HandleNames{})
+                                         : nlohmann::ordered_json::object();
         described["exists"] = node != nullptr;
-        const nlohmann::json* at = lookupPath(described, path, error);
+        const nlohmann::ordered_json* at = lookupPath(described, path, error);
         if (!error.empty()) return false;
-        value = at ? *at : nlohmann::json(nullptr);
+        value = at ? *at : nlohmann::ordered_json(nullptr);
         return true;
     }
     std::string head, rest;
     splitPath(name, head, rest);
-    nlohmann::json root;
+    nlohmann::ordered_json root;
     if (const StateField* field = findStateField(head)) {
         const GameLayer* layer = findGameLayer(target_.engine());
         if (!layer) {
@@ -453,24 +453,24 @@ bool ScriptRunner::resolve(const std::string& name, nlohmann::json& value, std::
         }
         root = field->get(*layer);
     } else {
-        nlohmann::json all = snapshot();
+        nlohmann::ordered_json all = snapshot();
         if (!all.contains(head)) {
             error = "unknown name \"" + head + "\"";
             return false;
         }
         root = all[head];
     }
-    const nlohmann::json* at = lookupPath(root, rest, error);
+    const nlohmann::ordered_json* at = lookupPath(root, rest, error);
     if (!error.empty()) return false;
-    value = at ? *at : nlohmann::json(nullptr);
+    value = at ? *at : nlohmann::ordered_json(nullptr);
     return true;
 }
 
 int ScriptRunner::expect(const Command& cmd) {
-    nlohmann::json actual;
+    nlohmann::ordered_json actual;
     std::string error;
     if (!resolve(cmd.arg(0), actual, error)) return malformed(cmd, "expect: " + error);
-    const nlohmann::json wanted = scriptValue(cmd.args[2]);
+    const nlohmann::ordered_json wanted = scriptValue(cmd.args[2]);
     bool holds = false;
     if (!compareValues(actual, cmd.arg(1), wanted, holds, error)) {
         return fail(cmd, "expect " + cmd.arg(0) + " " + cmd.arg(1) + " " + wanted.dump() + ": " + error +
@@ -478,8 +478,8 @@ int ScriptRunner::expect(const Command& cmd) {
     }
     if (!holds) {
         return fail(cmd, "expect failed: " + cmd.arg(0) + " is " +
-                             actual.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ", expected " +
-                             cmd.arg(1) + " " + wanted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                             actual.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ", expected " +
+                             cmd.arg(1) + " " + wanted.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
     return kExitOk;
 }

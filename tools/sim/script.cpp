@@ -123,7 +123,8 @@ bool checkArguments(const Command& cmd, std::string& error) {
             if (type == "string") return true;
             if (type == "bool" && (v == "true" || v == "false")) return true;
             if (type == "int" && parseInt(v, whole) && whole >= INT_MIN && whole <= INT_MAX) return true;
-            if (type == "double" && parseDouble(v, number)) return true;
+            // A damaged file may hold anything, NaN and infinities included.
+            if (type == "double" && parseDoubleOrSpecial(v, number)) return true;
             error = "store set: \"" + v + "\" is not a " + type + " (types: bool int double string)";
             return false;
         }
@@ -150,6 +151,16 @@ bool parseDouble(std::string_view text, double& out) {
     errno = 0;
     const double value = std::strtod(copy.c_str(), &end);
     if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool parseDoubleOrSpecial(std::string_view text, double& out) {
+    if (text.empty() || isSpace(text.front())) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return false;
     out = value;
     return true;
 }

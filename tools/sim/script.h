@@ -30,9 +30,9 @@ struct ParseError {
     std::string message;
 };
 
-// Splits one line into tokens. Double quotes group words and take \" and \\
-// escapes; an unquoted "#" at the start of a token ends the line. False when
-// a quote is left open.
+// Splits one line into tokens. Double quotes group words and take backslash
+// escapes of a quote or a backslash; an unquoted "#" at the start of a token
+// ends the line. False when a quote is left open.
 bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error);
 
 // Parses a whole script. False with the first malformed line in `error`.
@@ -45,5 +45,7 @@ bool parseLine(std::string_view line, int lineNumber, Command& out, std::string&
 // Number parsing used by the parser and the runner: the whole text must be a number.
 bool parseDouble(std::string_view text, double& out);
 bool parseInt(std::string_view text, long long& out);
+// Like parseDouble, but also takes "nan", "inf" and "-inf".
+bool parseDoubleOrSpecial(std::string_view text, double& out);
 
 }  // namespace purrlux::sim

@@ -62,7 +62,7 @@ public:
     bool quitRequested() const { return quit_; }
 
     // What `dump` prints, without taking the sounds, calls and log lines.
-    nlohmann::json snapshot();
+    nlohmann::ordered_json snapshot();
 
 private:
     int execute(const Command& cmd);
@@ -73,7 +73,7 @@ private:
     void editStore(const Command& cmd);
     int set(const Command& cmd);
     int expect(const Command& cmd);
-    bool resolve(const std::string& name, nlohmann::json& value, std::string& error);
+    bool resolve(const std::string& name, nlohmann::ordered_json& value, std::string& error);
     int fail(const Command& cmd, const std::string& message);
     int malformed(const Command& cmd, const std::string& message);
 
@@ -83,25 +83,25 @@ private:
     std::string source_ = "script";
     bool quit_ = false;
     // Gathered after every command and emptied by `dump`.
-    nlohmann::json sounds_ = nlohmann::json::array();
-    nlohmann::json hostCalls_ = nlohmann::json::array();
-    nlohmann::json log_ = nlohmann::json::array();
+    nlohmann::ordered_json sounds_ = nlohmann::ordered_json::array();
+    nlohmann::ordered_json hostCalls_ = nlohmann::ordered_json::array();
+    nlohmann::ordered_json log_ = nlohmann::ordered_json::array();
 };
 
 // A value as a script writes it: quoted text is a string, true/false are
 // booleans, null is null, numbers are numbers, anything else is a string.
-nlohmann::json scriptValue(const Token& token);
+nlohmann::ordered_json scriptValue(const Token& token);
 
 // Reads a path such as `_shisetsu[3].level` or `position[0]` inside `root`;
 // nullptr when a step does not exist.
-const nlohmann::json* lookupPath(const nlohmann::json& root, std::string_view path, std::string& error);
+const nlohmann::ordered_json* lookupPath(const nlohmann::ordered_json& root, std::string_view path, std::string& error);
 // Splits `name[2].x` into the first name and the remaining path ("[2].x").
 void splitPath(std::string_view path, std::string& head, std::string& rest);
 
 // Compares two values with == != < <= > >=: numbers (booleans count as 0
 // and 1) as doubles, strings exactly. False with a message when the kinds
 // cannot be compared.
-bool compareValues(const nlohmann::json& lhs, const std::string& op, const nlohmann::json& rhs, bool& result,
+bool compareValues(const nlohmann::ordered_json& lhs, const std::string& op, const nlohmann::ordered_json& rhs, bool& result,
                    std::string& error);
 
 }  // namespace purrlux::sim

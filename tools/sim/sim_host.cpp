@@ -7,11 +7,11 @@ SimHost::SimHost() {
     const std::string cls = kHostActivityClass;
     registry_.addMethod(cls, "canShowMovieAd", kSigBoolean, HostRegistry::BooleanMethod([this]() -> std::uint8_t {
         const bool can = mode_ != VideoMode::Unavailable;
-        record("canShowMovieAd", nlohmann::json::array(), can);
+        record("canShowMovieAd", nlohmann::ordered_json::array(), can);
         return can ? 1 : 0;
     }));
     registry_.addMethod(cls, "showMovieAd", kSigVoid, HostRegistry::VoidMethod([this] {
-        record("showMovieAd", nlohmann::json::array());
+        record("showMovieAd", nlohmann::ordered_json::array());
         if (mode_ == VideoMode::Unavailable) return;
         videoShowing_ = true;
         pollsLeft_ = kVideoPolls;
@@ -27,7 +27,7 @@ SimHost::SimHost() {
                 videoShowing_ = false;
             }
         }
-        record("IsShowMovieAd", nlohmann::json::array(), up);
+        record("IsShowMovieAd", nlohmann::ordered_json::array(), up);
         return up ? 1 : 0;
     }));
     registry_.addMethod(cls, "CanReceiveRewardMovieAd", kSigBoolean,
@@ -35,30 +35,30 @@ SimHost::SimHost() {
                             // A reward is handed out once per watched video.
                             const bool due = rewardDue_ && !videoShowing_;
                             if (due) rewardDue_ = false;
-                            record("CanReceiveRewardMovieAd", nlohmann::json::array(), due);
+                            record("CanReceiveRewardMovieAd", nlohmann::ordered_json::array(), due);
                             return due ? 1 : 0;
                         }));
     registry_.addMethod(cls, "sendTwitter", kSigTwoStrings,
                         HostRegistry::TwoStringsMethod([this](const std::string& text, const std::string& image) {
-                            record("sendTwitter", nlohmann::json::array({text, image}));
+                            record("sendTwitter", nlohmann::ordered_json::array({text, image}));
                         }));
     registry_.addMethod(cls, "sendFacebook", kSigTwoStrings,
                         HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
-                            record("sendFacebook", nlohmann::json::array({page, image}));
+                            record("sendFacebook", nlohmann::ordered_json::array({page, image}));
                         }));
     registry_.addMethod(cls, "deleteScreenShot", kSigVoid,
-                        HostRegistry::VoidMethod([this] { record("deleteScreenShot", nlohmann::json::array()); }));
+                        HostRegistry::VoidMethod([this] { record("deleteScreenShot", nlohmann::ordered_json::array()); }));
 }
 
-void SimHost::record(const char* method, nlohmann::json args, nlohmann::json result) {
-    nlohmann::json call = {{"method", method}, {"args", std::move(args)}};
+void SimHost::record(const char* method, nlohmann::ordered_json args, nlohmann::ordered_json result) {
+    nlohmann::ordered_json call = {{"method", method}, {"args", std::move(args)}};
     if (!result.is_null()) call["result"] = std::move(result);
     calls_.push_back(std::move(call));
 }
 
-nlohmann::json SimHost::takeCalls() {
-    nlohmann::json taken = std::move(calls_);
-    calls_ = nlohmann::json::array();
+nlohmann::ordered_json SimHost::takeCalls() {
+    nlohmann::ordered_json taken = std::move(calls_);
+    calls_ = nlohmann::ordered_json::array();
     return taken;
 }
 

@@ -32,19 +32,19 @@ public:
     bool videoUp() const { return pollsLeft_ > 0 || videoShowing_; }
 
     // Calls since the last take, oldest first: [{"method": ..., "args": [...], "result": ...}].
-    nlohmann::json takeCalls();
+    nlohmann::ordered_json takeCalls();
     // A process restart forgets a video in progress; the mode is the script's and stays.
     void resetSession();
 
 private:
-    void record(const char* method, nlohmann::json args, nlohmann::json result = nullptr);
+    void record(const char* method, nlohmann::ordered_json args, nlohmann::ordered_json result = nullptr);
 
     HostRegistry registry_;
     VideoMode mode_ = VideoMode::Unavailable;
     bool videoShowing_ = false;
     int pollsLeft_ = 0;
     bool rewardDue_ = false;
-    nlohmann::json calls_ = nlohmann::json::array();
+    nlohmann::ordered_json calls_ = nlohmann::ordered_json::array();
 };
 
 bool parseVideoMode(const std::string& text, VideoMode& out);

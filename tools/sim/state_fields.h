@@ -20,10 +20,10 @@ namespace purrlux::sim {
 struct StateField {
     std::string name;
     bool isStatic = false;
-    std::function<nlohmann::json(const GameLayer&)> get;
+    std::function<nlohmann::ordered_json(const GameLayer&)> get;
     // Writes the whole field from JSON of the shape `get` returns; false with
     // a message when the value does not fit. Empty for read-only fields.
-    std::function<bool(GameLayer&, const nlohmann::json&, std::string&)> set;
+    std::function<bool(GameLayer&, const nlohmann::ordered_json&, std::string&)> set;
 };
 
 // Every non-handle field in declaration order, then the statics.

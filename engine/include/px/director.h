@@ -79,6 +79,7 @@ public:
 
     // Run one frame of dt seconds (see the order above).
     void frame(double dt);
+    // Frames run so far; inside frame() this counts the frame in progress.
     std::uint64_t frameCount() const { return frames_; }
     double totalTime() const { return totalTime_; }
     // True while frame() is running (callbacks can tell).
