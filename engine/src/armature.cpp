@@ -96,7 +96,8 @@ public:
         return true;
     }
 
-    bool strings(const Json& object, const char* key, const std::string& where, std::vector<std::string>& out) {
+    bool strings(const Json& object, const char* key, const std::string& where,
+                 std::vector<std::string>& out) {
         const Json* list = nullptr;
         if (!array(object, key, where, list)) return false;
         if (!list) return true;
@@ -121,8 +122,8 @@ bool readBone(ExportReader& in, const Json& json, const std::string& where, Bone
            in.text(json, "parent", where + " (bone " + ExportReader::quoted(bone.name) + ")", bone.parent) &&
            in.integer(json, "z", where, bone.z) && in.strings(json, "displays", where, bone.displays) &&
            in.number(json, "x", where, bone.position.x) && in.number(json, "y", where, bone.position.y) &&
-           in.number(json, "rotation", where, bone.rotation) && in.number(json, "scaleX", where, bone.scaleX) &&
-           in.number(json, "scaleY", where, bone.scaleY);
+           in.number(json, "rotation", where, bone.rotation) &&
+           in.number(json, "scaleX", where, bone.scaleX) && in.number(json, "scaleY", where, bone.scaleY);
 }
 
 bool readKeyframe(ExportReader& in, const Json& json, const std::string& where, const BoneData& bone,
@@ -132,14 +133,15 @@ bool readKeyframe(ExportReader& in, const Json& json, const std::string& where, 
     if (!(in.integer(json, "frame", where, key.frame) && in.number(json, "x", where, key.position.x) &&
           in.number(json, "y", where, key.position.y) && in.number(json, "rotation", where, key.rotation) &&
           in.number(json, "scaleX", where, key.scaleX) && in.number(json, "scaleY", where, key.scaleY) &&
-          in.number(json, "opacity", where, key.opacity) && in.integer(json, "display", where, key.displayIndex)))
+          in.number(json, "opacity", where, key.opacity) &&
+          in.integer(json, "display", where, key.displayIndex)))
         return false;
     if (key.frame < 0) return in.fail(where, "\"frame\" must not be negative");
     if (key.opacity < 0 || key.opacity > 255) return in.fail(where, "\"opacity\" must be within 0..255");
     const int displays = static_cast<int>(bone.displays.size());
     if (key.displayIndex < -1 || key.displayIndex >= displays)
-        return in.fail(where, "\"display\" " + std::to_string(key.displayIndex) + " is not -1 or an index below " +
-                                  std::to_string(displays));
+        return in.fail(where, "\"display\" " + std::to_string(key.displayIndex) +
+                                  " is not -1 or an index below " + std::to_string(displays));
     return true;
 }
 
@@ -170,7 +172,8 @@ bool readMovement(ExportReader& in, const Json& json, const std::string& where, 
         std::vector<BoneKeyframe>& track = movement.tracks[boneName];
         for (std::size_t k = 0; k < keys.size(); ++k) {
             BoneKeyframe key;
-            if (!readKeyframe(in, keys[k], trackWhere + ", keyframe " + std::to_string(k), *bone, key)) return false;
+            if (!readKeyframe(in, keys[k], trackWhere + ", keyframe " + std::to_string(k), *bone, key))
+                return false;
             track.push_back(key);
         }
         std::stable_sort(track.begin(), track.end(),
@@ -195,10 +198,12 @@ bool checkHierarchy(ExportReader& in, const ArmatureData& armature, const std::s
         for (std::size_t depth = 0; !up->parent.empty(); ++depth) {
             const BoneData* parent = findBone(armature, up->parent);
             if (!parent)
-                return in.fail(where + ", bone " + ExportReader::quoted(up->name),
-                               "parent " + ExportReader::quoted(up->parent) + " is not a bone of this armature");
+                return in.fail(
+                    where + ", bone " + ExportReader::quoted(up->name),
+                    "parent " + ExportReader::quoted(up->parent) + " is not a bone of this armature");
             if (depth >= armature.bones.size())
-                return in.fail(where + ", bone " + ExportReader::quoted(bone.name), "its parents form a cycle");
+                return in.fail(where + ", bone " + ExportReader::quoted(bone.name),
+                               "its parents form a cycle");
             up = parent;
         }
     }
@@ -244,12 +249,14 @@ bool readExport(const Json& root, std::vector<ArmatureData>& armatures, std::vec
     std::string format;
     if (!root.contains("format")) return in.fail("", "missing \"format\" (expected \"purrlux-armature\")");
     if (!in.text(root, "format", "", format)) return false;
-    if (format != kFormatName) return in.fail("", "\"format\" is \"" + format + "\", expected \"purrlux-armature\"");
+    if (format != kFormatName)
+        return in.fail("", "\"format\" is \"" + format + "\", expected \"purrlux-armature\"");
     int version = 0;
     if (!root.contains("version")) return in.fail("", "missing \"version\"");
     if (!in.integer(root, "version", "", version)) return false;
     if (version != kFormatVersion)
-        return in.fail("", "unsupported version " + std::to_string(version) + " (this engine reads version 1)");
+        return in.fail("",
+                       "unsupported version " + std::to_string(version) + " (this engine reads version 1)");
     if (!in.strings(root, "sheets", "", sheets)) return false;
 
     const Json* list = nullptr;
@@ -386,9 +393,10 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& exportPath) 
     const std::vector<std::string> mine = std::move(sheets->second);
     sheetsByFile_.erase(sheets);
     for (const std::string& sheet : mine) {
-        const bool stillListed = std::any_of(sheetsByFile_.begin(), sheetsByFile_.end(), [&](const auto& entry) {
-            return std::find(entry.second.begin(), entry.second.end(), sheet) != entry.second.end();
-        });
+        const bool stillListed =
+            std::any_of(sheetsByFile_.begin(), sheetsByFile_.end(), [&](const auto& entry) {
+                return std::find(entry.second.begin(), entry.second.end(), sheet) != entry.second.end();
+            });
         if (stillListed || sheetsLoadedHere_.erase(sheet) == 0) continue;
         frames_.removeSpriteFramesFromFile(sheet);
     }
@@ -417,8 +425,8 @@ std::shared_ptr<Armature> Armature::create(const std::string& armatureName) {
     armature->dataOwner_ = manager.share(armatureName);
     armature->data_ = armature->dataOwner_.get();
     if (!armature->data_)
-        manager.warnOnce("armature:" + armatureName,
-                         "unknown armature " + armatureName + " (is its export registered?); showing nothing");
+        manager.warnOnce("armature:" + armatureName, "unknown armature " + armatureName +
+                                                         " (is its export registered?); showing nothing");
     armature->buildBones();
     armature->setWantsAnimationStep(true);
     return armature;
@@ -440,8 +448,10 @@ void Armature::buildBones() {
     for (std::size_t i = 0; i < count; ++i) {
         const BoneData& bone = data_->bones[i];
         for (std::size_t p = 0; p < count; ++p)
-            if (!bone.parent.empty() && data_->bones[p].name == bone.parent) parentOf_[i] = static_cast<int>(p);
-        for (const std::string& display : bone.displays) displayFrames_[i].push_back(frames.frameOrPlaceholder(display));
+            if (!bone.parent.empty() && data_->bones[p].name == bone.parent)
+                parentOf_[i] = static_cast<int>(p);
+        for (const std::string& display : bone.displays)
+            displayFrames_[i].push_back(frames.frameOrPlaceholder(display));
         auto sprite = Sprite::create();
         sprite->setName(bone.name);
         boneSprites_.push_back(std::move(sprite));
@@ -502,9 +512,9 @@ double Armature::movementSeconds(const std::string& movement) const {
 void Armature::play(const std::string& movement, int loop) {
     current_ = data_ ? data_->movement(movement) : nullptr;
     if (data_ && !current_)
-        engine().armatures().warnOnce("movement:" + name_ + "/" + movement,
-                                      "armature " + name_ + " has no movement " + movement +
-                                          "; it completes after 1 s");
+        engine().armatures().warnOnce(
+            "movement:" + name_ + "/" + movement,
+            "armature " + name_ + " has no movement " + movement + "; it completes after 1 s");
     movement_ = movement;
     length_ = current_ ? current_->seconds() : kUnknownMovementSeconds;
     const bool exportLoops = current_ && current_->loop;

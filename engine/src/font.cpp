@@ -442,8 +442,10 @@ std::string sizeText(float size) {
 struct FontCache::Impl {
     Impl(Files& f, TextureCache& t, Log& l) : files(f), textures(t), log(l) {}
 
-    Font& placeholderFor(const std::string& key, float size, const std::string& why) {
-        log.warn("px", why);
+    // Logged once per file, whatever the size asked for and across clear().
+    Font& placeholderFor(const std::string& key, const std::string& file, float size,
+                         const std::string& why) {
+        if (reported.insert(file).second) log.warn("px", why + file);
         auto font = std::make_shared<PlaceholderFont>(textures, size);
         Font& ref = *font;
         fonts[key] = std::move(font);
@@ -454,6 +456,7 @@ struct FontCache::Impl {
     TextureCache& textures;
     Log& log;
     std::map<std::string, std::shared_ptr<CachedFont>> fonts;
+    std::unordered_set<std::string> reported;
 };
 
 namespace {
@@ -470,10 +473,10 @@ Font& FontCache::bitmapFont(const std::string& fntPath) {
     const std::string key = "fnt:" + fntPath;
     if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
     const auto text = impl_->files.readText(fntPath);
-    if (!text) return impl_->placeholderFor(key, kPlaceholderBitmapSize, "missing bitmap font: " + fntPath);
+    if (!text) return impl_->placeholderFor(key, fntPath, kPlaceholderBitmapSize, "missing bitmap font: ");
     auto font = std::make_shared<BitmapFont>();
     if (!font->parse(*text, fntPath, impl_->textures)) {
-        return impl_->placeholderFor(key, kPlaceholderBitmapSize, "unreadable bitmap font: " + fntPath);
+        return impl_->placeholderFor(key, fntPath, kPlaceholderBitmapSize, "unreadable bitmap font: ");
     }
     Font& ref = *font;
     impl_->fonts[key] = std::move(font);
@@ -485,9 +488,9 @@ Font& FontCache::systemFont(const std::string& ttfPath, float size) {
     const std::string key = "ttf:" + ttfPath + "@" + sizeText(size);
     if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
     auto bytes = impl_->files.readBytes(ttfPath);
-    if (!bytes || bytes->empty()) return impl_->placeholderFor(key, size, "missing font: " + ttfPath);
+    if (!bytes || bytes->empty()) return impl_->placeholderFor(key, ttfPath, size, "missing font: ");
     auto font = std::make_shared<TrueTypeFont>(impl_->textures, "px:" + key, std::move(*bytes));
-    if (!font->init(size)) return impl_->placeholderFor(key, size, "unreadable font: " + ttfPath);
+    if (!font->init(size)) return impl_->placeholderFor(key, ttfPath, size, "unreadable font: ");
     Font& ref = *font;
     impl_->fonts[key] = std::move(font);
     return ref;
@@ -500,12 +503,12 @@ Font& FontCache::charMap(const std::string& pngPath, int cellWidth, int cellHeig
     if (const auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return *it->second;
     const float boxSize = static_cast<float>(std::max(cellHeight, 4));
     if (cellWidth <= 0 || cellHeight <= 0) {
-        return impl_->placeholderFor(key, boxSize, "character map with an empty cell size: " + pngPath);
+        return impl_->placeholderFor(key, pngPath, boxSize, "character map with an empty cell size: ");
     }
     TexturePtr texture = impl_->textures.get(pngPath);
     // The texture cache has already reported the missing picture.
     if (texture->isPlaceholder() || texture->width() < cellWidth || texture->height() < cellHeight) {
-        return impl_->placeholderFor(key, boxSize, "unusable character map: " + pngPath);
+        return impl_->placeholderFor(key, pngPath, boxSize, "unusable character map: ");
     }
     auto font = std::make_shared<CharMapFont>(std::move(texture), cellWidth, cellHeight, firstChar);
     Font& ref = *font;

@@ -26,7 +26,9 @@ constexpr float kMaxOverscrollShare = 0.5f;  // of the viewport height
 constexpr float kStopSpeed = 2.f;            // design units per second
 constexpr float kSnapDistance = 0.5f;        // design units
 
-float perFrames(float factor, float dt) { return std::pow(factor, dt * 60.f); }
+float perFrames(float factor, float dt) {
+    return std::pow(factor, dt * 60.f);
+}
 
 }  // namespace
 
@@ -74,11 +76,14 @@ void ListView::setItemsMargin(float m) {
 
 float ListView::innerHeight() const {
     float height = 0;
-    for (std::size_t i = 0; i < items_.size(); ++i) height += items_[i]->contentSize().height + (i ? margin_ : 0);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        height += items_[i]->contentSize().height + (i ? margin_ : 0);
     return height;
 }
 
-float ListView::maxScroll() const { return std::max(0.f, innerHeight() - contentSize().height); }
+float ListView::maxScroll() const {
+    return std::max(0.f, innerHeight() - contentSize().height);
+}
 
 // The first item's top edge sits on the viewport's top edge at offset 0.
 void ListView::layoutItems() {
@@ -156,7 +161,7 @@ void ListView::stepAnimation(float dt) {
     // over the step, so a fling ends at the same offset at any frame rate.
     const float decay = perFrames(kFriction, dt);
     const float rate = -std::log(kFriction) * 60.f;
-    float offset = offset_ + velocity_ * dt + 0 * rate;
+    float offset = offset_ + velocity_ * (1 - decay) / rate;
     velocity_ *= decay;
     if (!bounce_) {
         const float clamped = std::clamp(offset, 0.f, top);
@@ -220,7 +225,9 @@ void ListView::onMoved(const Touch& t) {
     applyOffset(offset);
 }
 
-void ListView::onEnded(const Touch&) { dragging_ = false; }
+void ListView::onEnded(const Touch&) {
+    dragging_ = false;
+}
 
 // ---- drawing and dumps --------------------------------------------------------------
 

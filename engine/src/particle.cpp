@@ -53,6 +53,19 @@ constexpr NumberKey kNumberKeys[] = {
     {"emissionRate", &ParticleConfig::emissionRate},
 };
 
+// Keys holding one coordinate of a vector.
+struct VectorKey {
+    const char* key;
+    Vec2 ParticleConfig::*field;
+    bool y;
+};
+constexpr VectorKey kVectorKeys[] = {
+    {"gravityx", &ParticleConfig::gravity, false},
+    {"gravityy", &ParticleConfig::gravity, true},
+    {"sourcePositionVariancex", &ParticleConfig::sourceVar, false},
+    {"sourcePositionVariancey", &ParticleConfig::sourceVar, true},
+};
+
 // Colour keys: prefix + channel name, into one of the four colour arrays.
 struct ColorKey {
     const char* prefix;
@@ -95,12 +108,15 @@ bool setNumber(ParticleConfig& config, const std::string& key, double value) {
             }
         }
     }
-    if (key == "gravityx") config.gravity.x = static_cast<float>(value);
-    else if (key == "gravityy") config.gravity.y = static_cast<float>(value);
-    else if (key == "sourcePositionVariancex") config.sourceVar.x = static_cast<float>(value);
-    else if (key == "sourcePositionVariancey") config.sourceVar.y = static_cast<float>(value);
-    else if (key == "duration") config.duration = value;
-    else return false;
+    for (const VectorKey& entry : kVectorKeys) {
+        if (key == entry.key) {
+            Vec2& vector = config.*entry.field;
+            (entry.y ? vector.y : vector.x) = static_cast<float>(value);
+            return true;
+        }
+    }
+    if (key != "duration") return false;
+    config.duration = value;
     return true;
 }
 
@@ -121,13 +137,15 @@ float randomMinus1To1() {
     return static_cast<float>(static_cast<double>(r) / 4294967295.0 * 2.0 - 1.0);
 }
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 // Flagged as a placeholder (so dumps and tests can tell), hence not shared
 // through the texture cache, which only flags pictures it failed to read.
 TexturePtr placeholderTexture() {
-    return std::make_shared<Texture>(kPlaceholderTextureKey,
-                                     TextureCache::placeholderImage(kPlaceholderSize, kPlaceholderSize), true);
+    return std::make_shared<Texture>(
+        kPlaceholderTextureKey, TextureCache::placeholderImage(kPlaceholderSize, kPlaceholderSize), true);
 }
 
 }  // namespace
@@ -137,7 +155,8 @@ bool parseParticlePlist(const std::string& xml, ParticleConfig& out, std::string
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
-        error = std::string("not valid XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
+        error = std::string("not valid XML: ") + parsed.description() + " at byte " +
+                std::to_string(parsed.offset);
         return false;
     }
     pugi::xml_node dict = doc.child("plist").child("dict");
@@ -212,8 +231,9 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistP
         return inactive;
     }
     if (config.textureFile.empty())
-        e.log().warn("px", "particle description " + plistPath +
-                               " names no texture file (embedded pictures are not read); using a placeholder");
+        e.log().warn("px",
+                     "particle description " + plistPath +
+                         " names no texture file (embedded pictures are not read); using a placeholder");
     else
         config.textureFile = Files::directoryOf(plistPath) + config.textureFile;
     auto system = create(config);
@@ -225,7 +245,8 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const ParticleConfig& con
     auto system = std::make_shared<ParticleSystem>();
     system->config_ = config;
     system->valid_ = true;
-    system->texture_ = config.textureFile.empty() ? placeholderTexture() : engine().textures().get(config.textureFile);
+    system->texture_ =
+        config.textureFile.empty() ? placeholderTexture() : engine().textures().get(config.textureFile);
     system->particles_.reserve(static_cast<std::size_t>(std::max(0, config.maxParticles)));
     system->setWantsAnimationStep(true);
     system->resetSystem();
@@ -264,8 +285,9 @@ void ParticleSystem::emitOne() {
         p.deltaColor[i] = (end - start) * perSecond;
     }
     const float startSize = std::max(0.f, c.startSize + c.startSizeVar * randomMinus1To1());
-    const float endSize =
-        c.endSize == kSameAsStartSize ? startSize : std::max(0.f, c.endSize + c.endSizeVar * randomMinus1To1());
+    const float endSize = c.endSize == kSameAsStartSize
+                              ? startSize
+                              : std::max(0.f, c.endSize + c.endSizeVar * randomMinus1To1());
     p.size = startSize;
     p.deltaSize = (endSize - startSize) * perSecond;
     const float startSpin = c.startSpin + c.startSpinVar * randomMinus1To1();
@@ -278,7 +300,8 @@ void ParticleSystem::emitOne() {
 void ParticleSystem::stepAnimation(float dt) {
     const double step = dt;
     if (active_) {
-        const double rate = config_.emissionRate > 0 ? config_.emissionRate : config_.maxParticles / config_.life;
+        const double rate =
+            config_.emissionRate > 0 ? config_.emissionRate : config_.maxParticles / config_.life;
         const double interval = 1.0 / rate;
         const auto capacity = static_cast<std::size_t>(config_.maxParticles);
         emitAccumulator_ += step;
@@ -326,8 +349,8 @@ void ParticleSystem::draw(DrawList& out, const Affine& world, std::uint8_t opaci
         // Corners BL, BR, TR, TL turned clockwise by the spin around the centre.
         const Vec2 corners[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
         const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        const Color4B tint{channel(p.color[0], color.r), channel(p.color[1], color.g), channel(p.color[2], color.b),
-                           channel(p.color[3], opacity)};
+        const Color4B tint{channel(p.color[0], color.r), channel(p.color[1], color.g),
+                           channel(p.color[2], color.b), channel(p.color[3], opacity)};
         Vertex quad[4];
         for (int k = 0; k < 4; ++k) {
             const Vec2 local{p.pos.x + corners[k].x * cosR + corners[k].y * sinR,

@@ -45,7 +45,9 @@ float Slider::spanWidth() const {
     return progressWidth > 0 ? progressWidth : contentSize().width;
 }
 
-float Slider::spanLeft() const { return (contentSize().width - spanWidth()) * 0.5f; }
+float Slider::spanLeft() const {
+    return (contentSize().width - spanWidth()) * 0.5f;
+}
 
 void Slider::layoutParts() {
     if (!track_ || !progress_ || !thumb_) return;  // built without create(): nothing to place

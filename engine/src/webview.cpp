@@ -25,6 +25,8 @@ void WebView::loadFile(const std::string& assetPath) {
     if (hook) hook(fullPath);
 }
 
-void WebView::inspect(Inspector& out) const { out.field("file", file_); }
+void WebView::inspect(Inspector& out) const {
+    out.field("file", file_);
+}
 
 }  // namespace px

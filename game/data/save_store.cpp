@@ -93,11 +93,11 @@ double finiteDouble(const std::string& key, double fallback) {
 }
 
 // How many facilities the record holds, at most the ten that are saved.
-int facilityCount(const GameLayer& g) {
+int facilityCount() {
     return static_cast<int>(std::min<std::size_t>(kShisetsuCount, GameLayer::_shisetsu.size()));
 }
 
-void writeFacility(const GameLayer& g, int f) {
+void writeFacility(int f) {
     setShort(indexedKey("SHI%dlev", f), GameLayer::_shisetsu[f].level);
     store().setDouble(indexedKey("SHI%dcos", f), GameLayer::_shisetsu[f].cost);
     store().setDouble(indexedKey("SHI%dcok", f), GameLayer::_shisetsu[f].baseCost);
@@ -163,7 +163,7 @@ void writeFullSaveStep(GameLayer& g, int step) {
             setShort("SEL0", GameLayer::_sellitem);
             break;
         case 6:
-            for (int i = 0; i < facilityCount(g); ++i) writeFacility(g, i);
+            for (int i = 0; i < facilityCount(); ++i) writeFacility(i);
             break;
         case 7:
             for (int i = 0; i < kShisetsuCount; ++i) kv.setDouble(indexedKey("BOP%d", i), g.bonusAdd[i]);
@@ -255,7 +255,7 @@ void GameLayer::dataload() {
     _markflg = kv.getBool("MAR0");
     _sellitem = clampedShort("SEL0", getShort("SEL0"), 0, kMaxSellItems);
 
-    for (int i = 0; i < facilityCount(*this); ++i) {
+    for (int i = 0; i < facilityCount(); ++i) {
         const std::string levelKey = indexedKey("SHI%dlev", i);
         _shisetsu[i].level = clampedShort(levelKey, getShort(levelKey), 0, kMaxFacilityLevel);
         _shisetsu[i].cost = finiteDouble(indexedKey("SHI%dcos", i), shisetsuBaseCost[i]);
@@ -301,8 +301,9 @@ void GameLayer::dataload() {
 void GameLayer::all_save() {
     px::KeyValueStore& kv = store();
     if (saveStep == 0) {
-        // A full save becomes durable as a whole or not at all. A batch still
-        // open here belongs to a full save that was restarted: drop it.
+        // A full save becomes durable as a whole or not at all. The full save
+        // is the only user of store batches, so a batch still open here is a
+        // full save that was restarted before its end: drop it.
         if (kv.inBatch()) {
             px::engine().log().warn(kLogTag, "full save restarted; the unfinished one is dropped");
             kv.rollbackBatch();
@@ -337,9 +338,9 @@ void GameLayer::all_save() {
 // ---- the small save functions -----------------------------------------------
 
 void GameLayer::shisetsu_save(int f) {
-    if (f < 0 || f >= facilityCount(*this)) return;
+    if (f < 0 || f >= facilityCount()) return;
     store().setDouble("DAT0", _watnow);
-    writeFacility(*this, f);
+    writeFacility(f);
     store().flush();
 }
 
@@ -372,13 +373,13 @@ void GameLayer::achive_save(int a) {
 }
 
 void GameLayer::item_save(int i) {
-    if (i < 0 || i >= kAchieveCount) return;
+    if (i < 0 || i >= kItemCount) return;
     writeItemPurchase(*this, i);
     store().flush();
 }
 
 void GameLayer::item_save2(int i, int f) {
-    if (i < 0 || i >= kAchieveCount) return;
+    if (i < 0 || i >= kItemCount) return;
     writeItemPurchase(*this, i);
     if (f >= 0 && f < kShisetsuCount) {
         store().setDouble(indexedKey("BOP%d", f), bonusAdd[f]);
@@ -388,7 +389,7 @@ void GameLayer::item_save2(int i, int f) {
 }
 
 void GameLayer::item_save3(int i, int f) {
-    if (i < 0 || i >= kAchieveCount) return;
+    if (i < 0 || i >= kItemCount) return;
     writeItemPurchase(*this, i);
     if (f >= 0 && f < kShisetsuCount) store().setDouble(indexedKey("BOS%d", f), bonusPerLevel[f]);
     store().flush();

@@ -88,7 +88,8 @@ protected:
 
 Vec2 quadCentre(const DrawList& list, std::size_t quad) {
     Vec2 sum;
-    for (std::size_t k = 0; k < 4; ++k) sum += Vec2{list.vertices()[quad * 4 + k].x, list.vertices()[quad * 4 + k].y};
+    for (std::size_t k = 0; k < 4; ++k)
+        sum += Vec2{list.vertices()[quad * 4 + k].x, list.vertices()[quad * 4 + k].y};
     return sum / 4.f;
 }
 
@@ -151,11 +152,14 @@ TEST(ArmatureExport, MalformedInputFailsWithAMessageNamingTheProblem) {
         {withBones(R"([{"name":"b"},{"name":"b"}])"), "two bones named \"b\""},
         {withBones("[" + bone + "]", R"([{"name":"M"}])"), "missing \"frames\""},
         {withBones("[" + bone + "]", R"([{"name":"M","frames":0}])"), "\"frames\" must be at least 1"},
-        {withBones("[" + bone + "]", R"([{"name":"M","frames":6,"loop":"yes"}])"), "\"loop\" must be true or false"},
-        {withBones("[" + bone + "]", R"([{"name":"M","frames":6},{"name":"M","frames":6}])"), "two movements"},
+        {withBones("[" + bone + "]", R"([{"name":"M","frames":6,"loop":"yes"}])"),
+         "\"loop\" must be true or false"},
+        {withBones("[" + bone + "]", R"([{"name":"M","frames":6},{"name":"M","frames":6}])"),
+         "two movements"},
         {withBones("[" + bone + "]", R"([{"name":"M","frames":6,"tracks":{"ghost":[]}}])"),
          "track \"ghost\": no bone of that name"},
-        {withBones("[" + bone + "]", R"([{"name":"M","frames":6,"tracks":{"b":[{"x":1}]}}])"), "missing \"frame\""},
+        {withBones("[" + bone + "]", R"([{"name":"M","frames":6,"tracks":{"b":[{"x":1}]}}])"),
+         "missing \"frame\""},
         {withBones("[" + bone + "]", R"([{"name":"M","frames":6,"tracks":{"b":[{"frame":0,"display":1}]}}])"),
          "\"display\" 1 is not -1 or an index below 1"},
         {withBones("[" + bone + "]", R"([{"name":"M","frames":6,"tracks":{"b":[{"frame":2},{"frame":2}]}}])"),
@@ -206,11 +210,12 @@ TEST_F(ArmatureTest, MissingOrBrokenExportsFailAndAreLoggedOncePerFile) {
     EXPECT_FALSE(manager.addArmatureFileInfo("anim/None/None.ExportJson"));
     EXPECT_EQ(logLinesMentioning("missing armature export: anim/None/None.ExportJson"), 1);
 
-    writeText("anim/Bad/Bad.ExportJson", R"({"format":"purrlux-armature","version":1,"armatures":[{"name":1}]})");
+    writeText("anim/Bad/Bad.ExportJson",
+              R"({"format":"purrlux-armature","version":1,"armatures":[{"name":1}]})");
     EXPECT_FALSE(manager.addArmatureFileInfo("anim/Bad/Bad.ExportJson"));
     EXPECT_FALSE(manager.isRegistered("anim/Bad/Bad.ExportJson"));
-    EXPECT_EQ(logLinesMentioning("bad armature export anim/Bad/Bad.ExportJson: armatures[0]: \"name\" must be"),
-              1);
+    EXPECT_EQ(
+        logLinesMentioning("bad armature export anim/Bad/Bad.ExportJson: armatures[0]: \"name\" must be"), 1);
 }
 
 // ---- events and timing --------------------------------------------------------------
@@ -220,7 +225,9 @@ TEST_F(ArmatureTest, NonLoopingMovementCompletesOnceOnItsLastFrameAtAnyFrameRate
         double dt;
         int framesToEnd;  // 0.5 s of frame time
     };
-    for (const Case c : {Case{1.0 / 60, 30}, Case{1.0 / 30, 15}, Case{0.1, 5}, Case{0.125, 4}}) {
+    // At 50 and 100 fps the frame times, summed, fall a hair short of 0.5 s.
+    for (const Case c :
+         {Case{1.0 / 60, 30}, Case{1.0 / 30, 15}, Case{0.02, 25}, Case{0.01, 50}, Case{0.125, 4}}) {
         SCOPED_TRACE(c.dt);
         events.clear();
         auto cat = addArmature();

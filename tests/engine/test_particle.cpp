@@ -24,18 +24,16 @@ std::string integer(const std::string& key, int value) {
 }
 
 // 20 particles living 0.5 s: 40 a second, with some of everything random.
-const std::string kSparks = plist(integer("maxParticles", 20) + real("particleLifespan", 0.5) +
-                                  real("speed", 60) + real("speedVariance", 20) + real("angle", 90) +
-                                  real("angleVariance", 30) + real("gravityx", 0) + real("gravityy", -10) +
-                                  real("sourcePositionVariancex", 5) + real("duration", -1) +
-                                  real("startColorRed", 1) + real("startColorGreen", 0.5) +
-                                  real("startColorBlue", 0.25) + real("startColorAlpha", 1) +
-                                  real("startColorVarianceRed", 0.1) + real("finishColorAlpha", 0) +
-                                  real("startParticleSize", 8) + real("finishParticleSize", -1) +
-                                  real("rotationStart", 0) + real("rotationEndVariance", 90) +
-                                  "<key>textureFileName</key><string>spark.png</string>\n" +
-                                  integer("blendFuncSource", 770) + integer("blendFuncDestination", 1) +
-                                  integer("emitterType", 0) + "<key>configName</key><string>sparks</string>\n");
+const std::string kSparks =
+    plist(integer("maxParticles", 20) + real("particleLifespan", 0.5) + real("speed", 60) +
+          real("speedVariance", 20) + real("angle", 90) + real("angleVariance", 30) + real("gravityx", 0) +
+          real("gravityy", -10) + real("sourcePositionVariancex", 5) + real("duration", -1) +
+          real("startColorRed", 1) + real("startColorGreen", 0.5) + real("startColorBlue", 0.25) +
+          real("startColorAlpha", 1) + real("startColorVarianceRed", 0.1) + real("finishColorAlpha", 0) +
+          real("startParticleSize", 8) + real("finishParticleSize", -1) + real("rotationStart", 0) +
+          real("rotationEndVariance", 90) + "<key>textureFileName</key><string>spark.png</string>\n" +
+          integer("blendFuncSource", 770) + integer("blendFuncDestination", 1) + integer("emitterType", 0) +
+          "<key>configName</key><string>sparks</string>\n");
 
 class ParticleTest : public AnimEngineTest {
 protected:

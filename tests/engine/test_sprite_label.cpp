@@ -292,7 +292,10 @@ TEST_F(LabelTest, MissingFontsShowBoxesAndLogOnce) {
 
     auto ttf = Label::createWithSystemFont("x", "fonts/none.ttf", 20);
     EXPECT_EQ(ttf->glyphCount(), 1u);
-    EXPECT_EQ(logLinesMentioning("fonts/none.ttf"), 1);
+    Label::createWithSystemFont("x", "fonts/none.ttf", 30);
+    eng().fonts().clear();
+    Label::createWithSystemFont("x", "fonts/none.ttf", 20);
+    EXPECT_EQ(logLinesMentioning("fonts/none.ttf"), 1) << "once per file, whatever the size";
 
     first->setAnchorPoint({0, 0});
     auto scene = runScene(32, 32);

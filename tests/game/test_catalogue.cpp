@@ -131,7 +131,8 @@ TEST_F(CatalogueTest, CatNamesPeriodsAndNumbers) {
 
 TEST_F(CatalogueTest, CatDescriptionsAreCopiedIntoEveryCat) {
     for (int i = 0; i < kNekoCount; ++i)
-        for (int line = 0; line < 3; ++line) ASSERT_EQ(layer_->nekos[i].lines[line], kCatDescriptionLines[i][line]);
+        for (int line = 0; line < 3; ++line)
+            ASSERT_EQ(layer_->nekos[i].lines[line], kCatDescriptionLines[i][line]);
     EXPECT_EQ(layer_->nekos[0].lines[0], "礼儀正しく由緒正しい日本ねこ。");
 }
 
@@ -167,7 +168,8 @@ TEST_F(CatalogueTest, ShopItemsStartOffSale) {
 }
 
 TEST_F(CatalogueTest, FacilityFiguresAndPriceSurcharges) {
-    const double baseCosts[kShisetsuCount] = {15, 100, 600, 3500, 12000, 50000, 200000, 1500000, 60000000, 400000000};
+    const double baseCosts[kShisetsuCount] = {15,    100,    600,     3500,     12000,
+                                              50000, 200000, 1500000, 60000000, 400000000};
     const double outputs[kShisetsuCount] = {0.2, 0.5, 4, 11, 42, 120, 500, 5000, 50000, 200000};
     for (int i = 0; i < kShisetsuCount; ++i) {
         EXPECT_EQ(layer_->shisetsuBaseCost[i], baseCosts[i]) << i;
@@ -179,7 +181,8 @@ TEST_F(CatalogueTest, FacilityFiguresAndPriceSurcharges) {
     EXPECT_EQ(layer_->shisetsuPictures[9], "shisetsu9");
 
     const double firstSurcharges[] = {0, 15, 33, 53, 75, 102, 132, 167, 206, 252, 305};
-    for (int level = 0; level <= 10; ++level) EXPECT_EQ(layer_->costGrowth[level], firstSurcharges[level]) << level;
+    for (int level = 0; level <= 10; ++level)
+        EXPECT_EQ(layer_->costGrowth[level], firstSurcharges[level]) << level;
     // Two levels keep their historical surcharges instead of the growth rule's.
     EXPECT_EQ(layer_->costGrowth[34], 11484);
     EXPECT_EQ(layer_->costGrowth[99], 101142014);

@@ -72,7 +72,10 @@ struct CatEntry {
     int index = 0;           // 0 .. 270
     std::string number;      // "001" .. "271": names the export and the collection frame
     std::string animeId;     // names the part pictures; evolved forms share their base form's
-    int kind = 1;            // 1 normal, 2 evolved normal, 3 rare, 4 evolved rare, 5 limited
+    // Base forms evolve into the entry right after them; limited cats stand
+    // alone. (Which base forms are rare is the game catalogue's business.)
+    enum class Form { Base, Evolved, Limited };
+    Form form = Form::Base;
     std::string name;        // display name (Japanese)
     std::string exportPath;  // "neko/Neko_CHR001/Neko_CHR001.ExportJson"
     std::string sheetPlist;  // "neko/Neko_CHR001/Neko_CHR0010.plist"
@@ -80,6 +83,9 @@ struct CatEntry {
     std::string armature;    // "Neko_CHR001"
     std::string collectionFrame;  // "ss001.png"
     std::vector<std::string> partFrames;  // "neko001_r.png", "neko001_y1.png", "neko001_y2.png"
+    // Sizes the collection picture and the part pictures are meant to have.
+    int collectionWidth = 0, collectionHeight = 0;
+    int partWidth = 0, partHeight = 0;
 };
 
 struct Manifest {
@@ -96,6 +102,8 @@ struct Manifest {
 
     // Throws std::runtime_error with a clear message on a bad file.
     static Manifest load(const std::string& jsonPath);
+    // Also throws on a bad manifest (duplicate files, frames that clash, a
+    // sheet whose picture lies in another folder, ...).
     static Manifest parse(const std::string& jsonText);
 
     const SheetEntry* sheet(const std::string& plist) const;

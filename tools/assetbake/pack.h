@@ -161,6 +161,14 @@ public:
     // The same, with the manifest's picture name for that sheet (or plist -> .png).
     void addSheet(const std::string& plistPath, std::vector<Frame> frames);
 
+    // Stores a picture wherever the manifest wants it under that name: as a
+    // picture file (pictures list) and/or as a frame of the sheet that lists
+    // the name (UI sheets). Frames gathered this way are packed into their
+    // sheets by flushSheets() (finish() calls it). Do not mix this with
+    // addSheet for the same sheet. Throws for a name the manifest lacks.
+    void addPicture(const std::string& name, const Surface& picture);
+    void flushSheets();
+
     // An armature export. Movements are made to agree with the manifest: its
     // length and loop flag win (a warning is printed when they differ), and a
     // listed movement that is missing gets a still stand-in.
@@ -197,6 +205,8 @@ private:
     // Display frames per written export, checked against its sheets in finish().
     std::map<std::string, std::set<std::string>> exportDisplays_;
     std::function<bool(const std::string&)> inScope_;
+    // Frames handed to addPicture, by sheet plist, waiting for flushSheets().
+    std::map<std::string, std::vector<Frame>> pendingFrames_;
     PackReport report_;
 };
 

@@ -477,9 +477,10 @@ int ScriptRunner::expect(const Command& cmd) {
                              " (got " + actual.dump() + ")");
     }
     if (!holds) {
+        const std::string written = cmd.args[2].quoted ? wanted.dump() : cmd.arg(2);
         return fail(cmd, "expect failed: " + cmd.arg(0) + " is " +
-                             actual.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ", expected " +
-                             cmd.arg(1) + " " + wanted.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+                             actual.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                             ", expected " + cmd.arg(1) + " " + written);
     }
     return kExitOk;
 }
