@@ -50,7 +50,8 @@ void callTwoStrings(const char* methodName, const char* first, const char* secon
     if (!registry) return;
     const HostRef classRef = registry->findClass(kHostActivityClass);
     if (!classRef) return;
-    if (const HostRegistry::Method* method = registry->findStaticMethod(classRef, methodName, kSigTwoStrings)) {
+    if (const HostRegistry::Method* method =
+            registry->findStaticMethod(classRef, methodName, kSigTwoStrings)) {
         const HostRef firstRef = registry->newString(first ? first : "");
         const HostRef secondRef = registry->newString(second ? second : "");
         registry->callStaticVoid(classRef, *method, firstRef, secondRef);
@@ -142,15 +143,27 @@ void HostRegistry::releaseRef(HostRef ref) {
     live_.erase(it);
 }
 
-void setHost(HostRegistry* registry) { currentHost = registry; }
-HostRegistry* host() { return currentHost; }
+void setHost(HostRegistry* registry) {
+    currentHost = registry;
+}
+HostRegistry* host() {
+    return currentHost;
+}
 
 // ---- bridges -----------------------------------------------------------
 
-bool cUnityAdsHelper::canShow() { return callBoolean("canShowMovieAd"); }
-void cUnityAdsHelper::show() { callVoid("showMovieAd"); }
-bool cUnityAdsHelper::isShow() { return callBoolean("IsShowMovieAd"); }
-bool cUnityAdsHelper::canReceiveReward() { return callBoolean("CanReceiveRewardMovieAd"); }
+bool cUnityAdsHelper::canShow() {
+    return callBoolean("canShowMovieAd");
+}
+void cUnityAdsHelper::show() {
+    callVoid("showMovieAd");
+}
+bool cUnityAdsHelper::isShow() {
+    return callBoolean("IsShowMovieAd");
+}
+bool cUnityAdsHelper::canReceiveReward() {
+    return callBoolean("CanReceiveRewardMovieAd");
+}
 
 void cAppHelper::sendTwitter(const char* message, const char* imagePath) {
     logBridge("[Purrlux]in cAppHelper::sendTwitter()");

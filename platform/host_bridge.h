@@ -50,13 +50,15 @@ public:
     // ---- the host side: what the activity offers --------------------------
     void addMethod(const std::string& className, const std::string& methodName, const std::string& signature,
                    Body body);
-    void removeMethod(const std::string& className, const std::string& methodName, const std::string& signature);
+    void removeMethod(const std::string& className, const std::string& methodName,
+                      const std::string& signature);
 
     // ---- the calling side: what the bridges use ---------------------------
     // A local reference to the class, 0 when the host has no such class.
     HostRef findClass(const std::string& className);
     // The method of that class with exactly this name and signature, nullptr when missing.
-    const Method* findStaticMethod(HostRef classRef, const std::string& methodName, const std::string& signature);
+    const Method* findStaticMethod(HostRef classRef, const std::string& methodName,
+                                   const std::string& signature);
     // A host string holding a copy of the UTF-8 text.
     HostRef newString(const std::string& utf8);
     // Calls; a method whose body has another shape than the call answers 0 / does nothing.

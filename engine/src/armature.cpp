@@ -118,12 +118,12 @@ private:
 
 bool readBone(ExportReader& in, const Json& json, const std::string& where, BoneData& bone) {
     if (!json.is_object()) return in.fail(where, "a bone must be an object");
-    return in.requiredText(json, "name", where, bone.name) &&
-           in.text(json, "parent", where + " (bone " + ExportReader::quoted(bone.name) + ")", bone.parent) &&
-           in.integer(json, "z", where, bone.z) && in.strings(json, "displays", where, bone.displays) &&
-           in.number(json, "x", where, bone.position.x) && in.number(json, "y", where, bone.position.y) &&
-           in.number(json, "rotation", where, bone.rotation) &&
-           in.number(json, "scaleX", where, bone.scaleX) && in.number(json, "scaleY", where, bone.scaleY);
+    if (!in.requiredText(json, "name", where, bone.name)) return false;
+    const std::string here = where + " (bone " + ExportReader::quoted(bone.name) + ")";
+    return in.text(json, "parent", here, bone.parent) && in.integer(json, "z", here, bone.z) &&
+           in.strings(json, "displays", here, bone.displays) && in.number(json, "x", here, bone.position.x) &&
+           in.number(json, "y", here, bone.position.y) && in.number(json, "rotation", here, bone.rotation) &&
+           in.number(json, "scaleX", here, bone.scaleX) && in.number(json, "scaleY", here, bone.scaleY);
 }
 
 bool readKeyframe(ExportReader& in, const Json& json, const std::string& where, const BoneData& bone,

@@ -8,7 +8,9 @@ namespace purrlux {
 
 namespace {
 
-bool actingGroup(int group) { return group >= 1 && group <= 3; }
+bool actingGroup(int group) {
+    return group >= 1 && group <= 3;
+}
 
 }  // namespace
 

@@ -22,16 +22,16 @@ constexpr const char* kKonekoTexture = "Anime/Koneko_CHR/Koneko_CHR0.png";
 // Loaded in the one frame after the logo is fully shown.
 constexpr const char* kLoadingSheets[] = {"sub.plist", "achive.plist", "item.plist", "zukan.plist"};
 constexpr const char* kLoadingExports[] = {
-    "Anime/Hontai_CHR/Hontai_CHR.ExportJson",     "Anime/Tere_CHR/Tere_CHR.ExportJson",
-    "Anime/Achive_CHR/Achive_CHR.ExportJson",     "Anime/Light_CHR/Light_CHR.ExportJson",
-    "Anime/Cursor_CHR/Cursor_CHR.ExportJson",     "Anime/Topflash_CHR/Topflash_CHR.ExportJson",
-    "Anime/Thunder_CHR/Thunder_CHR.ExportJson",   "Anime/Hiyo_CHR/Hiyo_CHR.ExportJson",
+    "Anime/Hontai_CHR/Hontai_CHR.ExportJson",   "Anime/Tere_CHR/Tere_CHR.ExportJson",
+    "Anime/Achive_CHR/Achive_CHR.ExportJson",   "Anime/Light_CHR/Light_CHR.ExportJson",
+    "Anime/Cursor_CHR/Cursor_CHR.ExportJson",   "Anime/Topflash_CHR/Topflash_CHR.ExportJson",
+    "Anime/Thunder_CHR/Thunder_CHR.ExportJson", "Anime/Hiyo_CHR/Hiyo_CHR.ExportJson",
     "Anime/Kira0_CHR/Kira0_CHR.ExportJson",
 };
 constexpr const char* kLoadingEffects[] = {
-    "sound/s_bell.wav", "sound/one29.wav",   "sound/shop.mp3",     "sound/hiyo.wav",  "sound/nade.wav",
-    "sound/pati.wav",   "sound/namaz.wav",   "sound/socket.wav",   "sound/denko.wav", "sound/kaminari.wav",
-    "sound/raijin.wav", "sound/organ.wav",   "sound/uchu.wav",     "sound/info.wav",
+    "sound/s_bell.wav", "sound/one29.wav", "sound/shop.mp3",   "sound/hiyo.wav",  "sound/nade.wav",
+    "sound/pati.wav",   "sound/namaz.wav", "sound/socket.wav", "sound/denko.wav", "sound/kaminari.wav",
+    "sound/raijin.wav", "sound/organ.wav", "sound/uchu.wav",   "sound/info.wav",
 };
 
 // The start-up volume sits just under the saved one; an audio device only
@@ -118,7 +118,8 @@ void GameLayer::update_logo() {
         engine.audio().preloadMusic("sound/paya.mp3");
         for (const char* effect : kLoadingEffects) engine.audio().preloadEffect(effect);
         if (px::Node* logo = childByTag(kTagLogo)) {
-            logo->runAction(px::sequence({px::fadeOut(kLogoFadeSeconds), px::callFunc([this] { logo_end(); })}));
+            logo->runAction(
+                px::sequence({px::fadeOut(kLogoFadeSeconds), px::callFunc([this] { logo_end(); })}));
         }
         loadStep = 2;
     }

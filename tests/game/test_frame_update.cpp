@@ -88,7 +88,8 @@ TEST_F(FrameUpdateTest, TickCountsDownAndWritesTheTimeLeft) {
 
 TEST_F(FrameUpdateTest, TickStandsStillOutsidePlayAndWhilePaused) {
     addBonusWindow();
-    for (const int state : {STATE_LOADING, STATE_TITLE, STATE_FIRST_SAVE, STATE_VIDEO_WAIT, STATE_SHARE_WAIT}) {
+    for (const int state :
+         {STATE_LOADING, STATE_TITLE, STATE_FIRST_SAVE, STATE_VIDEO_WAIT, STATE_SHARE_WAIT}) {
         GameLayer::_gamestatus = state;
         GameLayer::_dougatime = 100;
         layer_->autosave(1.0f);

@@ -67,8 +67,9 @@ TEST_F(HostBridgeTest, MissingMethodsAnswerFalseAndDoNothing) {
                             ++calls;
                             return 1;
                         }));
-    registry_.addMethod(kHostActivityClass, "sendTwitter", "(Ljava/lang/String;)V",
-                        HostRegistry::TwoStringsMethod([&calls](const std::string&, const std::string&) { ++calls; }));
+    registry_.addMethod(
+        kHostActivityClass, "sendTwitter", "(Ljava/lang/String;)V",
+        HostRegistry::TwoStringsMethod([&calls](const std::string&, const std::string&) { ++calls; }));
     EXPECT_FALSE(cUnityAdsHelper::canShow());
     EXPECT_FALSE(cUnityAdsHelper::isShow());
     cAppHelper::sendTwitter("message", "/tmp/screenshot.jpg");
@@ -76,7 +77,8 @@ TEST_F(HostBridgeTest, MissingMethodsAnswerFalseAndDoNothing) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(registry_.liveRefs(), 0u);
     // A failed lookup makes no strings.
-    for (const std::string& step : registry_.journal()) EXPECT_EQ(step.rfind("newString", 0), std::string::npos) << step;
+    for (const std::string& step : registry_.journal())
+        EXPECT_EQ(step.rfind("newString", 0), std::string::npos) << step;
 }
 
 TEST_F(HostBridgeTest, SendPassesTextsInOrderAndReleasesStringsBeforeTheClass) {
@@ -116,7 +118,8 @@ TEST_F(HostBridgeTest, ShareOperationsLogTheirEntryEvenWithoutAHost) {
 
 TEST_F(HostBridgeTest, VoidOperationsReachTheHost) {
     int shows = 0, deletes = 0;
-    registry_.addMethod(kHostActivityClass, "showMovieAd", kSigVoid, HostRegistry::VoidMethod([&] { ++shows; }));
+    registry_.addMethod(kHostActivityClass, "showMovieAd", kSigVoid,
+                        HostRegistry::VoidMethod([&] { ++shows; }));
     registry_.addMethod(kHostActivityClass, "deleteScreenShot", kSigVoid,
                         HostRegistry::VoidMethod([&] { ++deletes; }));
     cUnityAdsHelper::show();

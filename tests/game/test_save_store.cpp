@@ -22,572 +22,548 @@ constexpr std::int64_t kStartTime = 1767225600;
 // the way start-up builds them (constructed, then put into new-game state).
 class SaveStoreTest : public ::testing::Test {
 protected:
-  SaveStoreTest() : engine_(makeParts()) {}
+    SaveStoreTest() : engine_(makeParts()) {}
 
-  px::EngineParts makeParts() {
-    px::EngineParts parts;
-    auto platform = std::make_unique<px::ScriptedPlatform>(kStartTime);
-    platform_ = platform.get();
-    parts.platform = std::move(platform);
-    auto store = std::make_unique<px::MemoryStore>();
-    memory_ = store.get();
-    parts.store = std::move(store);
-    return parts;
-  }
+    px::EngineParts makeParts() {
+        px::EngineParts parts;
+        auto platform = std::make_unique<px::ScriptedPlatform>(kStartTime);
+        platform_ = platform.get();
+        parts.platform = std::move(platform);
+        auto store = std::make_unique<px::MemoryStore>();
+        memory_ = store.get();
+        parts.store = std::move(store);
+        return parts;
+    }
 
-  static std::shared_ptr<GameLayer> newGame() {
-    auto layer = std::make_shared<GameLayer>();
-    layer->shisetsuInit();
-    return layer;
-  }
+    static std::shared_ptr<GameLayer> newGame() {
+        auto layer = std::make_shared<GameLayer>();
+        layer->shisetsuInit();
+        return layer;
+    }
 
-  // A new game that then reads the store, as start-up does.
-  static std::shared_ptr<GameLayer> loadedGame() {
-    auto layer = newGame();
-    layer->dataload();
-    return layer;
-  }
+    // A new game that then reads the store, as start-up does.
+    static std::shared_ptr<GameLayer> loadedGame() {
+        auto layer = newGame();
+        layer->dataload();
+        return layer;
+    }
 
-  // All 26 steps, as the data reset runs them.
-  static void fullSave(GameLayer &layer) {
-    layer.saveStep = 0;
-    layer.saveDatIndex = 0;
-    for (int i = 0; i < 26; ++i)
-      layer.all_save();
-  }
+    // All 26 steps, as the data reset runs them.
+    static void fullSave(GameLayer& layer) {
+        layer.saveStep = 0;
+        layer.saveDatIndex = 0;
+        for (int i = 0; i < 26; ++i) layer.all_save();
+    }
 
-  px::KeyValueStore &store() { return engine_.store(); }
-  std::vector<std::string> saveLog() {
-    std::vector<std::string> lines;
-    for (const px::Log::Line &line : engine_.log().recent())
-      if (line.tag == "save")
-        lines.push_back(line.text);
-    return lines;
-  }
+    px::KeyValueStore& store() { return engine_.store(); }
+    std::vector<std::string> saveLog() {
+        std::vector<std::string> lines;
+        for (const px::Log::Line& line : engine_.log().recent())
+            if (line.tag == "save") lines.push_back(line.text);
+        return lines;
+    }
 
-  px::ScriptedPlatform *platform_ = nullptr;
-  px::MemoryStore *memory_ = nullptr;
-  px::Engine engine_;
+    px::ScriptedPlatform* platform_ = nullptr;
+    px::MemoryStore* memory_ = nullptr;
+    px::Engine engine_;
 };
 
 // Puts a distinct, non-default value into every saved field.
-void fillEverySavedField(GameLayer &g) {
-  g.infoBoardOpen = true;
-  g.tutorialStage = 5;
-  GameLayer::_watnow = 123456.25;
-  GameLayer::_plustap = 3.5;
-  GameLayer::_plussec = 77.75;
-  GameLayer::_dougatime = 452;
-  for (int i = 0; i < 7; ++i)
-    g.bgOwned[i] = (i % 2 == 0);
-  g.gachaGuidePending = false;
-  g.socketShown = true;
-  g.lightOn = true;
-  GameLayer::_markflg = true;
-  GameLayer::_sellitem = 12;
-  for (int i = 0; i < 10; ++i) {
-    GameLayer::_shisetsu[i].level = static_cast<std::int16_t>(i * 10 + 1);
-    GameLayer::_shisetsu[i].cost = 1000.5 + i;
-    GameLayer::_shisetsu[i].baseCost = 500.25 + i;
-    g.bonusAdd[i] = 0.5 * i;
-    g.bonusMul[i] = 1.0 + 0.25 * i;
-    g.bonusPerLevel[i] = 0.125 * i;
-  }
-  g.hiyoRate = 2.8;
-  g.hiyoMul = 3.0;
-  g.bonusAll = 0.15;
-  GameLayer::_result[0] = 1e15;
-  GameLayer::_result[1] = 4242.5;
-  GameLayer::_result[2] = 17;
-  g.soundVolume = 0.35;
-  g.numberStyle = 0;
-  g.bgChoice = 4;
-  for (int i = 0; i < 300; ++i)
-    g.nekoOwned[i] = static_cast<std::int16_t>(i % 5);
-  g.nekoOwned[270] = 4;
-  g.nekoOwned[299] = 3; // a spare slot: saved although no cat uses it
-  g.centerNeko = 123;
-  g.gachaCount1 = 11;
-  g.gachaCount2 = 22;
-  g.gachaCount3 = 33;
-  for (int i = 0; i < 96; ++i) {
-    g.achievements[i].cleared = (i % 3 == 0);
-    g.items[i].onSale = (i % 3 == 1);
-    g.items[i].bought = (i % 5 == 0);
-  }
+void fillEverySavedField(GameLayer& g) {
+    g.infoBoardOpen = true;
+    g.tutorialStage = 5;
+    GameLayer::_watnow = 123456.25;
+    GameLayer::_plustap = 3.5;
+    GameLayer::_plussec = 77.75;
+    GameLayer::_dougatime = 452;
+    for (int i = 0; i < 7; ++i) g.bgOwned[i] = (i % 2 == 0);
+    g.gachaGuidePending = false;
+    g.socketShown = true;
+    g.lightOn = true;
+    GameLayer::_markflg = true;
+    GameLayer::_sellitem = 12;
+    for (int i = 0; i < 10; ++i) {
+        GameLayer::_shisetsu[i].level = static_cast<std::int16_t>(i * 10 + 1);
+        GameLayer::_shisetsu[i].cost = 1000.5 + i;
+        GameLayer::_shisetsu[i].baseCost = 500.25 + i;
+        g.bonusAdd[i] = 0.5 * i;
+        g.bonusMul[i] = 1.0 + 0.25 * i;
+        g.bonusPerLevel[i] = 0.125 * i;
+    }
+    g.hiyoRate = 2.8;
+    g.hiyoMul = 3.0;
+    g.bonusAll = 0.15;
+    GameLayer::_result[0] = 1e15;
+    GameLayer::_result[1] = 4242.5;
+    GameLayer::_result[2] = 17;
+    g.soundVolume = 0.35;
+    g.numberStyle = 0;
+    g.bgChoice = 4;
+    for (int i = 0; i < 300; ++i) g.nekoOwned[i] = static_cast<std::int16_t>(i % 5);
+    g.nekoOwned[270] = 4;
+    g.nekoOwned[299] = 3;  // a spare slot: saved although no cat uses it
+    g.centerNeko = 123;
+    g.gachaCount1 = 11;
+    g.gachaCount2 = 22;
+    g.gachaCount3 = 33;
+    for (int i = 0; i < 96; ++i) {
+        g.achievements[i].cleared = (i % 3 == 0);
+        g.items[i].onSale = (i % 3 == 1);
+        g.items[i].bought = (i % 5 == 0);
+    }
 }
 
-void expectSameSavedFields(const GameLayer &expected, const GameLayer &actual,
-                           double watnow, double plustap, double plussec,
-                           int dougatime, bool markflg, int sellitem) {
-  EXPECT_EQ(actual.infoBoardOpen, expected.infoBoardOpen);
-  EXPECT_EQ(actual.tutorialStage, expected.tutorialStage);
-  EXPECT_EQ(GameLayer::_watnow, watnow);
-  EXPECT_EQ(GameLayer::_plustap, plustap);
-  EXPECT_EQ(GameLayer::_plussec, plussec);
-  EXPECT_EQ(GameLayer::_dougatime, dougatime);
-  EXPECT_EQ(GameLayer::_markflg, markflg);
-  EXPECT_EQ(GameLayer::_sellitem, sellitem);
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(actual.bgOwned[i], expected.bgOwned[i]) << "background " << i;
-  EXPECT_EQ(actual.gachaGuidePending, expected.gachaGuidePending);
-  EXPECT_EQ(actual.socketShown, expected.socketShown);
-  EXPECT_EQ(actual.lightOn, expected.lightOn);
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(actual.bonusAdd[i], expected.bonusAdd[i]) << "facility " << i;
-    EXPECT_EQ(actual.bonusMul[i], expected.bonusMul[i]) << "facility " << i;
-    EXPECT_EQ(actual.bonusPerLevel[i], expected.bonusPerLevel[i])
-        << "facility " << i;
-  }
-  EXPECT_EQ(actual.hiyoRate, expected.hiyoRate);
-  EXPECT_EQ(actual.hiyoMul, expected.hiyoMul);
-  EXPECT_EQ(actual.bonusAll, expected.bonusAll);
-  EXPECT_EQ(actual.soundVolume, expected.soundVolume);
-  EXPECT_EQ(actual.numberStyle, expected.numberStyle);
-  EXPECT_EQ(actual.bgChoice, expected.bgChoice);
-  for (int i = 0; i < 300; ++i)
-    EXPECT_EQ(actual.nekoOwned[i], expected.nekoOwned[i]) << "cat " << i;
-  EXPECT_EQ(actual.centerNeko, expected.centerNeko);
-  EXPECT_EQ(actual.gachaCount1, expected.gachaCount1);
-  EXPECT_EQ(actual.gachaCount2, expected.gachaCount2);
-  EXPECT_EQ(actual.gachaCount3, expected.gachaCount3);
-  for (int i = 0; i < 96; ++i) {
-    EXPECT_EQ(actual.achievements[i].cleared, expected.achievements[i].cleared)
-        << "achievement " << i;
-    EXPECT_EQ(actual.items[i].onSale, expected.items[i].onSale) << "item " << i;
-    EXPECT_EQ(actual.items[i].bought, expected.items[i].bought) << "item " << i;
-  }
+// The static values every layer shares, copied so that the new game a
+// reload starts from cannot overwrite what the test expects.
+struct SharedValues {
+    double watnow, plustap, plussec;
+    std::int16_t dougatime, sellitem;
+    bool markflg;
+    double result[3];
+    std::vector<Shisetsu> shisetsu;
+
+    static SharedValues capture() {
+        return {GameLayer::_watnow,
+                GameLayer::_plustap,
+                GameLayer::_plussec,
+                GameLayer::_dougatime,
+                GameLayer::_sellitem,
+                GameLayer::_markflg,
+                {GameLayer::_result[0], GameLayer::_result[1], GameLayer::_result[2]},
+                GameLayer::_shisetsu};
+    }
+};
+
+void expectSameSavedFields(const GameLayer& expected, const SharedValues& shared, const GameLayer& actual) {
+    EXPECT_EQ(GameLayer::_watnow, shared.watnow);
+    EXPECT_EQ(GameLayer::_plustap, shared.plustap);
+    EXPECT_EQ(GameLayer::_plussec, shared.plussec);
+    EXPECT_EQ(GameLayer::_dougatime, shared.dougatime);
+    EXPECT_EQ(GameLayer::_sellitem, shared.sellitem);
+    EXPECT_EQ(GameLayer::_markflg, shared.markflg);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GameLayer::_result[i], shared.result[i]) << "total " << i;
+    ASSERT_EQ(GameLayer::_shisetsu.size(), shared.shisetsu.size());
+    for (std::size_t i = 0; i < shared.shisetsu.size(); ++i) {
+        EXPECT_EQ(GameLayer::_shisetsu[i].level, shared.shisetsu[i].level) << "facility " << i;
+        EXPECT_EQ(GameLayer::_shisetsu[i].cost, shared.shisetsu[i].cost) << "facility " << i;
+        EXPECT_EQ(GameLayer::_shisetsu[i].baseCost, shared.shisetsu[i].baseCost) << "facility " << i;
+    }
+
+    EXPECT_EQ(actual.infoBoardOpen, expected.infoBoardOpen);
+    EXPECT_EQ(actual.tutorialStage, expected.tutorialStage);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(actual.bgOwned[i], expected.bgOwned[i]) << "background " << i;
+    EXPECT_EQ(actual.gachaGuidePending, expected.gachaGuidePending);
+    EXPECT_EQ(actual.socketShown, expected.socketShown);
+    EXPECT_EQ(actual.lightOn, expected.lightOn);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(actual.bonusAdd[i], expected.bonusAdd[i]) << "facility " << i;
+        EXPECT_EQ(actual.bonusMul[i], expected.bonusMul[i]) << "facility " << i;
+        EXPECT_EQ(actual.bonusPerLevel[i], expected.bonusPerLevel[i]) << "facility " << i;
+    }
+    EXPECT_EQ(actual.hiyoRate, expected.hiyoRate);
+    EXPECT_EQ(actual.hiyoMul, expected.hiyoMul);
+    EXPECT_EQ(actual.bonusAll, expected.bonusAll);
+    EXPECT_EQ(actual.soundVolume, expected.soundVolume);
+    EXPECT_EQ(actual.numberStyle, expected.numberStyle);
+    EXPECT_EQ(actual.bgChoice, expected.bgChoice);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(actual.nekoOwned[i], expected.nekoOwned[i]) << "cat " << i;
+    EXPECT_EQ(actual.centerNeko, expected.centerNeko);
+    EXPECT_EQ(actual.gachaCount1, expected.gachaCount1);
+    EXPECT_EQ(actual.gachaCount2, expected.gachaCount2);
+    EXPECT_EQ(actual.gachaCount3, expected.gachaCount3);
+    for (int i = 0; i < 96; ++i) {
+        EXPECT_EQ(actual.achievements[i].cleared, expected.achievements[i].cleared) << "achievement " << i;
+        EXPECT_EQ(actual.items[i].onSale, expected.items[i].onSale) << "item " << i;
+        EXPECT_EQ(actual.items[i].bought, expected.items[i].bought) << "item " << i;
+    }
 }
 
 TEST_F(SaveStoreTest, FullSaveReadsBackEveryField) {
-  auto saved = newGame();
-  fillEverySavedField(*saved);
-  std::vector<std::int16_t> levels;
-  std::vector<double> costs, baseCosts;
-  for (const Shisetsu &s : GameLayer::_shisetsu) {
-    levels.push_back(s.level);
-    costs.push_back(s.cost);
-    baseCosts.push_back(s.baseCost);
-  }
-  const double results[3] = {GameLayer::_result[0], GameLayer::_result[1],
-                             GameLayer::_result[2]};
-  fullSave(*saved);
+    auto saved = newGame();
+    fillEverySavedField(*saved);
+    const SharedValues shared = SharedValues::capture();
+    fullSave(*saved);
 
-  EXPECT_EQ(store().getString("DAT3"), "452");
-  EXPECT_EQ(store().getString("CAT270"), "4");
-  EXPECT_EQ(store().getString("CAT299"), "3");
-  EXPECT_EQ(store().getString("OPT0"), "0");
-  EXPECT_EQ(store().getInt("saveTime"), kStartTime);
+    EXPECT_EQ(store().getString("DAT3"), "452");
+    EXPECT_EQ(store().getString("CAT270"), "4");
+    EXPECT_EQ(store().getString("CAT299"), "3");
+    EXPECT_EQ(store().getString("OPT0"), "0");
+    EXPECT_EQ(store().getInt("saveTime"), kStartTime);
 
-  // A new game resets the shared values; only the store can bring them back.
-  auto loaded = loadedGame();
-  EXPECT_FALSE(loaded->noSaveData);
-  expectSameSavedFields(*saved, *loaded, 123456.25, 3.5, 77.75, 452, true, 12);
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(GameLayer::_shisetsu[i].level, levels[i]) << "facility " << i;
-    EXPECT_EQ(GameLayer::_shisetsu[i].cost, costs[i]) << "facility " << i;
-    EXPECT_EQ(GameLayer::_shisetsu[i].baseCost, baseCosts[i])
-        << "facility " << i;
-  }
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(GameLayer::_result[i], results[i]) << "total " << i;
-  EXPECT_TRUE(saveLog().empty()) << "a sound save needs no repair";
+    // A new game resets the shared values; only the store can bring them back.
+    auto loaded = loadedGame();
+    EXPECT_FALSE(loaded->noSaveData);
+    expectSameSavedFields(*saved, shared, *loaded);
+    EXPECT_TRUE(saveLog().empty()) << "a sound save needs no repair";
 }
 
 TEST_F(SaveStoreTest, FirstStartWritesNewGameValues) {
-  auto layer = loadedGame();
-  ASSERT_TRUE(layer->noSaveData);
-  fullSave(*layer);
+    auto layer = loadedGame();
+    ASSERT_TRUE(layer->noSaveData);
+    fullSave(*layer);
 
-  EXPECT_EQ(store().getString("Version"), "001");
-  EXPECT_EQ(store().getDouble("SOU0"), 0.7);
-  EXPECT_EQ(store().getString("OPT0"), "1");
-  EXPECT_EQ(store().getString("OPT1"), "0");
-  EXPECT_EQ(store().getString("CEN0"), "9999");
-  EXPECT_TRUE(store().getBool("BG0"));
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(store().getDouble("BOK" + std::to_string(i)), 1.0) << i;
-  EXPECT_EQ(store().getDouble("HIY0"), 1.4);
-  EXPECT_EQ(store().getDouble("DAT1"), 0.2);
-  // The "DAT" index runs 0..6 over the two steps that write it.
-  EXPECT_EQ(layer->saveDatIndex, 7);
-  for (int i = 0; i < 7; ++i)
-    EXPECT_TRUE(store().has("DAT" + std::to_string(i))) << i;
-  EXPECT_FALSE(store().has("DAT7"));
+    EXPECT_EQ(store().getString("Version"), "001");
+    EXPECT_EQ(store().getDouble("SOU0"), 0.7);
+    EXPECT_EQ(store().getString("OPT0"), "1");
+    EXPECT_EQ(store().getString("OPT1"), "0");
+    EXPECT_EQ(store().getString("CEN0"), "9999");
+    EXPECT_TRUE(store().getBool("BG0"));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(store().getDouble("BOK" + std::to_string(i)), 1.0) << i;
+    EXPECT_EQ(store().getDouble("HIY0"), 1.4);
+    EXPECT_EQ(store().getDouble("DAT1"), 0.2);
+    // The "DAT" index runs 0..6 over the two steps that write it.
+    EXPECT_EQ(layer->saveDatIndex, 7);
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(store().has("DAT" + std::to_string(i))) << i;
+    EXPECT_FALSE(store().has("DAT7"));
 
-  auto reloaded = loadedGame();
-  EXPECT_FALSE(reloaded->noSaveData);
-  EXPECT_EQ(reloaded->centerNeko, 9999);
-  EXPECT_EQ(reloaded->numberStyle, 1);
+    auto reloaded = loadedGame();
+    EXPECT_FALSE(reloaded->noSaveData);
+    EXPECT_EQ(reloaded->centerNeko, 9999);
+    EXPECT_EQ(reloaded->numberStyle, 1);
 }
 
 TEST_F(SaveStoreTest, StepsAreOnePerCallAndTheCallAfterTheLastSignalsTheEnd) {
-  auto layer = newGame();
-  layer->loadStep = 1;
-  for (int step = 0; step < 26; ++step) {
-    platform_->advance(1);
-    layer->all_save();
-    EXPECT_EQ(layer->saveStep, step + 1);
-    EXPECT_EQ(layer->loadStep, 1) << "step " << step;
-    EXPECT_EQ(store().getInt("saveTime"), platform_->now());
-  }
-  EXPECT_TRUE(store().has("ACH95buy"));
-  EXPECT_FALSE(store().has("ACH96buy"));
-  const int commitsAfterSave = memory_->commits();
+    auto layer = newGame();
+    layer->loadStep = 1;
+    for (int step = 0; step < 26; ++step) {
+        platform_->advance(1);
+        layer->all_save();
+        EXPECT_EQ(layer->saveStep, step + 1);
+        EXPECT_EQ(layer->loadStep, 1) << "step " << step;
+        EXPECT_EQ(store().getInt("saveTime"), platform_->now());
+    }
+    EXPECT_TRUE(store().has("ACH95buy"));
+    EXPECT_FALSE(store().has("ACH96buy"));
+    const int commitsAfterSave = memory_->commits();
 
-  platform_->advance(5);
-  layer->all_save();
-  EXPECT_EQ(layer->saveStep, 26);
-  EXPECT_EQ(layer->loadStep, 2);
-  EXPECT_EQ(store().getInt("saveTime"), platform_->now())
-      << "the closing call stamps the time as well";
-  EXPECT_EQ(memory_->commits(), commitsAfterSave + 1);
+    platform_->advance(5);
+    layer->all_save();
+    EXPECT_EQ(layer->saveStep, 26);
+    EXPECT_EQ(layer->loadStep, 2);
+    EXPECT_EQ(store().getInt("saveTime"), platform_->now()) << "the closing call stamps the time as well";
+    EXPECT_EQ(memory_->commits(), commitsAfterSave + 1);
 }
 
 TEST_F(SaveStoreTest, OnlyVersion001CountsAsASave) {
-  for (const char *version : {"002", "", "01", "001 "}) {
-    store().setString("Version", version);
-    store().setString("TUT1", "5");
-    store().setDouble("DAT0", 99.0);
+    for (const char* version : {"002", "", "01", "001 "}) {
+        store().setString("Version", version);
+        store().setString("TUT1", "5");
+        store().setDouble("DAT0", 99.0);
+        auto layer = loadedGame();
+        EXPECT_TRUE(layer->noSaveData) << '"' << version << '"';
+        EXPECT_EQ(layer->tutorialStage, 0) << '"' << version << '"';
+        EXPECT_EQ(GameLayer::_watnow, 0.0) << '"' << version << '"';
+    }
+    // A save of another layout is overwritten by the first full save.
     auto layer = loadedGame();
-    EXPECT_TRUE(layer->noSaveData) << '"' << version << '"';
-    EXPECT_EQ(layer->tutorialStage, 0) << '"' << version << '"';
-    EXPECT_EQ(GameLayer::_watnow, 0.0) << '"' << version << '"';
-  }
-  // A save of another layout is overwritten by the first full save.
-  auto layer = loadedGame();
-  fullSave(*layer);
-  EXPECT_EQ(store().getString("Version"), "001");
-  EXPECT_EQ(store().getString("TUT1"), "0");
-  EXPECT_FALSE(loadedGame()->noSaveData);
+    fullSave(*layer);
+    EXPECT_EQ(store().getString("Version"), "001");
+    EXPECT_EQ(store().getString("TUT1"), "0");
+    EXPECT_FALSE(loadedGame()->noSaveData);
 }
 
 TEST_F(SaveStoreTest, ClockSetBackBeforeTheLastSave) {
-  fullSave(*newGame());
-  EXPECT_FALSE(loadedGame()->clockBackPending) << "same second";
-  platform_->advance(-1);
-  EXPECT_TRUE(loadedGame()->clockBackPending);
-  // Without a save of this version the flag is still raised: the time
-  // stamp is read before the version.
-  store().setString("Version", "000");
-  auto layer = loadedGame();
-  EXPECT_TRUE(layer->clockBackPending);
-  EXPECT_TRUE(layer->noSaveData);
+    fullSave(*newGame());
+    EXPECT_FALSE(loadedGame()->clockBackPending) << "same second";
+    platform_->advance(-1);
+    EXPECT_TRUE(loadedGame()->clockBackPending);
+    // Without a save of this version the flag is still raised: the time
+    // stamp is read before the version.
+    store().setString("Version", "000");
+    auto layer = loadedGame();
+    EXPECT_TRUE(layer->clockBackPending);
+    EXPECT_TRUE(layer->noSaveData);
 }
 
 TEST_F(SaveStoreTest, FullSaveBecomesDurableOnlyAfterItsLastStep) {
-  auto layer = newGame();
-  layer->saveStep = 0;
-  layer->saveDatIndex = 0;
-  const int before = memory_->commits();
-  for (int i = 0; i < 25; ++i)
+    auto layer = newGame();
+    layer->saveStep = 0;
+    layer->saveDatIndex = 0;
+    const int before = memory_->commits();
+    for (int i = 0; i < 25; ++i) layer->all_save();
+    EXPECT_TRUE(store().inBatch());
+    EXPECT_EQ(memory_->commits(), before) << "nothing may reach the disk before the last step";
     layer->all_save();
-  EXPECT_TRUE(store().inBatch());
-  EXPECT_EQ(memory_->commits(), before)
-      << "nothing may reach the disk before the last step";
-  layer->all_save();
-  EXPECT_FALSE(store().inBatch());
-  EXPECT_EQ(memory_->commits(), before + 1);
+    EXPECT_FALSE(store().inBatch());
+    EXPECT_EQ(memory_->commits(), before + 1);
 }
 
 TEST_F(SaveStoreTest, RestartedFullSaveDropsTheUnfinishedOne) {
-  auto layer = newGame();
-  layer->saveStep = 0;
-  layer->saveDatIndex = 0;
-  for (int i = 0; i < 8; ++i)
-    layer->all_save(); // through step 7
-  ASSERT_TRUE(store().inBatch());
+    auto layer = newGame();
+    layer->saveStep = 0;
+    layer->saveDatIndex = 0;
+    for (int i = 0; i < 8; ++i) layer->all_save();  // through step 7
+    ASSERT_TRUE(store().inBatch());
 
-  // The caller forgot saveDatIndex: the restarted save must still write
-  // DAT0..DAT6.
-  layer->saveStep = 0;
-  for (int i = 0; i < 26; ++i)
-    layer->all_save();
-  EXPECT_FALSE(store().inBatch());
-  EXPECT_EQ(store().getString("Version"), "001");
-  EXPECT_FALSE(store().has("DAT7"));
-  EXPECT_TRUE(store().has("ACH95clr"));
-  EXPECT_EQ(saveLog().size(), 1u);
+    // The caller forgot saveDatIndex: the restarted save must still write
+    // DAT0..DAT6.
+    layer->saveStep = 0;
+    for (int i = 0; i < 26; ++i) layer->all_save();
+    EXPECT_FALSE(store().inBatch());
+    EXPECT_EQ(store().getString("Version"), "001");
+    EXPECT_FALSE(store().has("DAT7"));
+    EXPECT_TRUE(store().has("ACH95clr"));
+    EXPECT_EQ(saveLog().size(), 1u);
 }
 
 TEST_F(SaveStoreTest, SmallSavesInsideAFullSaveCommitWithIt) {
-  auto layer = newGame();
-  layer->saveStep = 0;
-  layer->saveDatIndex = 0;
-  layer->all_save();
-  layer->nekoOwned[5] = 2;
-  layer->neko_save(5);
-  const int during = memory_->commits();
-  for (int i = 1; i < 26; ++i)
+    auto layer = newGame();
+    layer->saveStep = 0;
+    layer->saveDatIndex = 0;
     layer->all_save();
-  EXPECT_EQ(memory_->commits(), during + 1);
-  EXPECT_EQ(store().getString("CAT5"), "2");
+    layer->nekoOwned[5] = 2;
+    layer->neko_save(5);
+    const int during = memory_->commits();
+    for (int i = 1; i < 26; ++i) layer->all_save();
+    EXPECT_EQ(memory_->commits(), during + 1);
+    EXPECT_EQ(store().getString("CAT5"), "2");
 }
 
 // Writes to a real database file and lets the "process" die by dropping the
 // engine without a commit, then opens the file again.
 class InterruptedSaveTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    path_ =
-        (std::filesystem::temp_directory_path() /
-         ("purrlux_save_" +
-          std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-          "_" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-          ".db"))
-            .string();
-    removeFiles();
-  }
-  void TearDown() override { removeFiles(); }
-  void removeFiles() {
-    for (const char *suffix : {"", "-wal", "-shm"})
-      std::filesystem::remove(path_ + suffix);
-  }
+    void SetUp() override {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("purrlux_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db"))
+                    .string();
+        removeFiles();
+    }
+    void TearDown() override { removeFiles(); }
+    void removeFiles() {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
+    }
 
-  // Runs `body` with a fresh engine on the database file; the engine and
-  // its store are destroyed afterwards without any flush or commit.
-  void withEngine(const std::function<void()> &body) {
-    px::Log openLog;
-    openLog.setEchoToStderr(false);
-    px::EngineParts parts;
-    parts.platform = std::make_unique<px::ScriptedPlatform>(kStartTime);
-    parts.store = px::SqliteStore::open(path_, openLog);
-    px::Engine engine(std::move(parts));
-    body();
-  }
+    // Runs `body` with a fresh engine on the database file; the engine and
+    // its store are destroyed afterwards without any flush or commit.
+    void withEngine(const std::function<void()>& body) {
+        px::Log openLog;
+        openLog.setEchoToStderr(false);
+        px::EngineParts parts;
+        parts.platform = std::make_unique<px::ScriptedPlatform>(kStartTime);
+        parts.store = px::SqliteStore::open(path_, openLog);
+        px::Engine engine(std::move(parts));
+        body();
+    }
 
-  static void runSteps(GameLayer &layer, int count) {
-    layer.saveStep = 0;
-    layer.saveDatIndex = 0;
-    for (int i = 0; i < count; ++i)
-      layer.all_save();
-  }
+    static void runSteps(GameLayer& layer, int count) {
+        layer.saveStep = 0;
+        layer.saveDatIndex = 0;
+        for (int i = 0; i < count; ++i) layer.all_save();
+    }
 
-  std::string path_;
+    std::string path_;
 };
 
 TEST_F(InterruptedSaveTest, KilledMidSaveKeepsThePreviousSave) {
-  withEngine([] {
-    auto layer = std::make_shared<GameLayer>();
-    layer->shisetsuInit();
-    layer->tutorialStage = 3;
-    layer->nekoOwned[200] = 1;
-    runSteps(*layer, 26);
-  });
-  withEngine([] {
-    auto layer = std::make_shared<GameLayer>();
-    layer->shisetsuInit();
-    layer->dataload();
-    ASSERT_FALSE(layer->noSaveData);
-    layer->tutorialStage = 6;    // step 1, inside the interrupted part
-    layer->nekoOwned[200] = 4;   // step 17, never reached
-    GameLayer::_watnow = 5000.0; // step 2
-    runSteps(*layer, 13);        // steps 0..12, then the process dies
-  });
-  withEngine([] {
-    auto layer = std::make_shared<GameLayer>();
-    layer->shisetsuInit();
-    layer->dataload();
-    EXPECT_FALSE(layer->noSaveData);
-    EXPECT_EQ(layer->tutorialStage, 3);
-    EXPECT_EQ(layer->nekoOwned[200], 1);
-    EXPECT_EQ(GameLayer::_watnow, 0.0);
-  });
+    withEngine([] {
+        auto layer = std::make_shared<GameLayer>();
+        layer->shisetsuInit();
+        layer->tutorialStage = 3;
+        layer->nekoOwned[200] = 1;
+        runSteps(*layer, 26);
+    });
+    withEngine([] {
+        auto layer = std::make_shared<GameLayer>();
+        layer->shisetsuInit();
+        layer->dataload();
+        ASSERT_FALSE(layer->noSaveData);
+        layer->tutorialStage = 6;     // step 1, inside the interrupted part
+        layer->nekoOwned[200] = 4;    // step 17, never reached
+        GameLayer::_watnow = 5000.0;  // step 2
+        runSteps(*layer, 13);         // steps 0..12, then the process dies
+    });
+    withEngine([] {
+        auto layer = std::make_shared<GameLayer>();
+        layer->shisetsuInit();
+        layer->dataload();
+        EXPECT_FALSE(layer->noSaveData);
+        EXPECT_EQ(layer->tutorialStage, 3);
+        EXPECT_EQ(layer->nekoOwned[200], 1);
+        EXPECT_EQ(GameLayer::_watnow, 0.0);
+    });
 }
 
 TEST_F(InterruptedSaveTest, KilledFirstSaveLeavesNoSave) {
-  withEngine([] {
-    auto layer = std::make_shared<GameLayer>();
-    layer->shisetsuInit();
-    layer->dataload();
-    ASSERT_TRUE(layer->noSaveData);
-    runSteps(*layer, 13);
-  });
-  withEngine([] {
-    EXPECT_TRUE(px::engine().store().all().empty());
-    auto layer = std::make_shared<GameLayer>();
-    layer->shisetsuInit();
-    layer->dataload();
-    EXPECT_TRUE(layer->noSaveData);
-  });
+    withEngine([] {
+        auto layer = std::make_shared<GameLayer>();
+        layer->shisetsuInit();
+        layer->dataload();
+        ASSERT_TRUE(layer->noSaveData);
+        runSteps(*layer, 13);
+    });
+    withEngine([] {
+        EXPECT_TRUE(px::engine().store().all().empty());
+        auto layer = std::make_shared<GameLayer>();
+        layer->shisetsuInit();
+        layer->dataload();
+        EXPECT_TRUE(layer->noSaveData);
+    });
 }
 
 // A store edited by hand or damaged on disk: every value outside what the
 // game can reach is brought back into range and reported, one line per key.
 TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
-  fullSave(*newGame());
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  store().setString("OPT1", "99");
-  store().setString("CEN0", "-5");
-  store().setString("TUT1", "40");
-  store().setString("SHI0lev", "5000");
-  store().setString("SHI1lev", "-3");
-  store().setString("CAT3", "9");
-  store().setString("CAT280", "-1");
-  store().setDouble("BOK2", nan);
-  store().setDouble("SOU0", 1.5);
-  store().setDouble("HIY0", std::numeric_limits<double>::infinity());
-  store().setDouble("SHI4cos", nan);
-  store().setDouble("DAT0", -10.0);
-  store().setDouble("DAT2", nan);
-  store().setString("DAT3", "-20");
-  store().setString("SEL0", "500");
+    fullSave(*newGame());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    store().setString("OPT1", "99");
+    store().setString("CEN0", "-5");
+    store().setString("TUT1", "40");
+    store().setString("SHI0lev", "5000");
+    store().setString("SHI1lev", "-3");
+    store().setString("CAT3", "9");
+    store().setString("CAT280", "-1");
+    store().setDouble("BOK2", nan);
+    store().setDouble("SOU0", 1.5);
+    store().setDouble("HIY0", std::numeric_limits<double>::infinity());
+    store().setDouble("SHI4cos", nan);
+    store().setDouble("DAT0", -10.0);
+    store().setDouble("DAT2", nan);
+    store().setString("DAT3", "-20");
+    store().setString("SEL0", "500");
 
-  auto layer = loadedGame();
-  EXPECT_EQ(layer->bgChoice, 0);
-  EXPECT_EQ(layer->centerNeko, 9999);
-  EXPECT_EQ(layer->tutorialStage, 7);
-  EXPECT_EQ(GameLayer::_shisetsu[0].level, 100);
-  EXPECT_EQ(GameLayer::_shisetsu[1].level, 0);
-  EXPECT_EQ(layer->nekoOwned[3], 4);
-  EXPECT_EQ(layer->nekoOwned[280], 0);
-  EXPECT_EQ(layer->bonusMul[2], 1.0);
-  EXPECT_EQ(layer->soundVolume, 1.0);
-  EXPECT_EQ(layer->hiyoRate, 1.4);
-  EXPECT_EQ(GameLayer::_shisetsu[4].cost, layer->shisetsuBaseCost[4]);
-  EXPECT_EQ(GameLayer::_watnow, 0.0);
-  EXPECT_EQ(GameLayer::_plussec, 0.0);
-  EXPECT_EQ(GameLayer::_dougatime, 0);
-  EXPECT_EQ(GameLayer::_sellitem, 96);
+    auto layer = loadedGame();
+    EXPECT_EQ(layer->bgChoice, 0);
+    EXPECT_EQ(layer->centerNeko, 9999);
+    EXPECT_EQ(layer->tutorialStage, 7);
+    EXPECT_EQ(GameLayer::_shisetsu[0].level, 100);
+    EXPECT_EQ(GameLayer::_shisetsu[1].level, 0);
+    EXPECT_EQ(layer->nekoOwned[3], 4);
+    EXPECT_EQ(layer->nekoOwned[280], 0);
+    EXPECT_EQ(layer->bonusMul[2], 1.0);
+    EXPECT_EQ(layer->soundVolume, 1.0);
+    EXPECT_EQ(layer->hiyoRate, 1.4);
+    EXPECT_EQ(GameLayer::_shisetsu[4].cost, layer->shisetsuBaseCost[4]);
+    EXPECT_EQ(GameLayer::_watnow, 0.0);
+    EXPECT_EQ(GameLayer::_plussec, 0.0);
+    EXPECT_EQ(GameLayer::_dougatime, 0);
+    EXPECT_EQ(GameLayer::_sellitem, 96);
 
-  const std::vector<std::string> expectedLines = {
-      "TUT1: 40 -> 7",    "DAT0: -10 -> 0",    "DAT2: nan -> 0",
-      "DAT3: -20 -> 0",   "SEL0: 500 -> 96",   "SHI0lev: 5000 -> 100",
-      "SHI1lev: -3 -> 0", "SHI4cos: nan -> 1", "BOK2: nan -> 1",
-      "HIY0: inf -> 1.4", "SOU0: 1.5 -> 1",    "OPT1: 99 -> 0",
-      "CAT3: 9 -> 4",     "CAT280: -1 -> 0",   "CEN0: -5 -> 9999"};
-  std::vector<std::string> lines = saveLog();
-  ASSERT_EQ(lines.size(), expectedLines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (expectedLines[i].rfind("SHI4cos", 0) == 0) {
-      EXPECT_EQ(lines[i].rfind("SHI4cos: nan -> ", 0), 0u) << lines[i];
-    } else {
-      EXPECT_EQ(lines[i], expectedLines[i]);
+    const std::vector<std::string> expectedLines = {
+        "TUT1: 40 -> 7",   "DAT0: -10 -> 0",       "DAT2: nan -> 0",   "DAT3: -20 -> 0",
+        "SEL0: 500 -> 96", "SHI0lev: 5000 -> 100", "SHI1lev: -3 -> 0", "SHI4cos: nan -> 1",
+        "BOK2: nan -> 1",  "HIY0: inf -> 1.4",     "SOU0: 1.5 -> 1",   "OPT1: 99 -> 0",
+        "CAT3: 9 -> 4",    "CAT280: -1 -> 0",      "CEN0: -5 -> 9999"};
+    std::vector<std::string> lines = saveLog();
+    ASSERT_EQ(lines.size(), expectedLines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (expectedLines[i].rfind("SHI4cos", 0) == 0) {
+            EXPECT_EQ(lines[i].rfind("SHI4cos: nan -> ", 0), 0u) << lines[i];
+        } else {
+            EXPECT_EQ(lines[i], expectedLines[i]);
+        }
     }
-  }
 }
 
 TEST_F(SaveStoreTest, BackgroundInUseMustBeOwned) {
-  auto saved = newGame();
-  saved->bgOwned[0] = false;
-  saved->bgOwned[3] = false;
-  saved->bgChoice = 3;
-  fullSave(*saved);
+    auto saved = newGame();
+    saved->bgOwned[0] = false;
+    saved->bgOwned[3] = false;
+    saved->bgChoice = 3;
+    fullSave(*saved);
 
-  auto layer = loadedGame();
-  EXPECT_EQ(layer->bgChoice, 0);
-  EXPECT_TRUE(layer->bgOwned[0]);
-  EXPECT_FALSE(layer->bgOwned[3]);
-  EXPECT_EQ(saveLog(),
-            (std::vector<std::string>{"OPT1: 3 -> 0", "BG0: 0 -> 1"}));
+    auto layer = loadedGame();
+    EXPECT_EQ(layer->bgChoice, 0);
+    EXPECT_TRUE(layer->bgOwned[0]);
+    EXPECT_FALSE(layer->bgOwned[3]);
+    EXPECT_EQ(saveLog(), (std::vector<std::string>{"OPT1: 3 -> 0", "BG0: 0 -> 1"}));
 }
 
 TEST_F(SaveStoreTest, SixteenBitTextsReadTheirLeadingDigits) {
-  struct Case {
-    const char *text;
-    int expected;
-  };
-  // OPT0 (the number style) takes any value, so it shows the raw reading.
-  const Case cases[] = {{"12abc", 12},      {"abc", 0}, {"", 0},
-                        {"  7", 7},         {"-3", -3}, {"70000", 4464},
-                        {"99999999999", -1}};
-  for (const Case &c : cases) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    // OPT0 (the number style) takes any value, so it shows the raw reading.
+    const Case cases[] = {{"12abc", 12},   {"abc", 0},         {"", 0}, {"  7", 7}, {"-3", -3},
+                          {"70000", 4464}, {"99999999999", -1}};
+    for (const Case& c : cases) {
+        fullSave(*newGame());
+        store().setString("OPT0", c.text);
+        EXPECT_EQ(loadedGame()->numberStyle, c.expected) << '"' << c.text << '"';
+    }
+    // A key of the wrong type reads as absent.
     fullSave(*newGame());
-    store().setString("OPT0", c.text);
-    EXPECT_EQ(loadedGame()->numberStyle, c.expected) << '"' << c.text << '"';
-  }
-  // A key of the wrong type reads as absent.
-  fullSave(*newGame());
-  store().setDouble("OPT0", 5.0);
-  EXPECT_EQ(loadedGame()->numberStyle, 0);
+    store().setDouble("OPT0", 5.0);
+    EXPECT_EQ(loadedGame()->numberStyle, 0);
 }
 
 // Each small save writes exactly its keys and commits before returning.
 TEST_F(SaveStoreTest, SmallSavesWriteTheirKeysAndFlush) {
-  struct Case {
-    const char *name;
-    std::function<void(GameLayer &)> save;
-    std::set<std::string> keys;
-  };
-  const std::vector<Case> cases = {
-      {"shisetsu_save",
-       [](GameLayer &g) { g.shisetsu_save(3); },
-       {"DAT0", "SHI3lev", "SHI3cos", "SHI3cok"}},
-      {"flg_save", [](GameLayer &g) { g.flg_save(); }, {"SOC0", "LIG0"}},
-      {"neko_save", [](GameLayer &g) { g.neko_save(270); }, {"CAT270"}},
-      {"gacha_save",
-       [](GameLayer &g) { g.gacha_save(); },
-       {"DAT0", "GCH0", "GCH1", "GCH2"}},
-      {"achive_save",
-       [](GameLayer &g) { g.achive_save(95); },
-       {"ACH95clr", "ACH95sel"}},
-      {"item_save",
-       [](GameLayer &g) { g.item_save(40); },
-       {"DAT0", "SEL0", "BOT0", "ACH40buy"}},
-      {"item_save2",
-       [](GameLayer &g) { g.item_save2(7, 9); },
-       {"DAT0", "SEL0", "BOT0", "BOP9", "BOK9", "ACH7buy"}},
-      {"item_save3",
-       [](GameLayer &g) { g.item_save3(21, 2); },
-       {"DAT0", "SEL0", "BOT0", "BOS2", "ACH21buy"}},
-      {"bg_save", [](GameLayer &g) { g.bg_save(6); }, {"BG6"}},
-      {"hiyo_save", [](GameLayer &g) { g.hiyo_save(); }, {"HIY0", "HIY1"}},
-      {"option_save", [](GameLayer &g) { g.option_save(); }, {"OPT0", "OPT1"}},
-      {"center_save", [](GameLayer &g) { g.center_save(); }, {"CEN0"}},
-      {"tuto_save",
-       [](GameLayer &g) { g.tuto_save(); },
-       {"TUT0", "TUT1", "FGA0"}},
-      {"sound_save", [](GameLayer &g) { g.sound_save(); }, {"SOU0"}},
-  };
-  auto layer = newGame();
-  for (const Case &c : cases) {
-    engine_.setStore(std::make_unique<px::MemoryStore>());
-    auto &fresh = static_cast<px::MemoryStore &>(store());
-    c.save(*layer);
-    std::set<std::string> written;
-    for (const auto &[key, value] : fresh.all())
-      written.insert(key);
-    EXPECT_EQ(written, c.keys) << c.name;
-    EXPECT_EQ(fresh.commits(), 1) << c.name;
-  }
+    struct Case {
+        const char* name;
+        std::function<void(GameLayer&)> save;
+        std::set<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"shisetsu_save",
+         [](GameLayer& g) { g.shisetsu_save(3); },
+         {"DAT0", "SHI3lev", "SHI3cos", "SHI3cok"}},
+        {"flg_save", [](GameLayer& g) { g.flg_save(); }, {"SOC0", "LIG0"}},
+        {"neko_save", [](GameLayer& g) { g.neko_save(270); }, {"CAT270"}},
+        {"gacha_save", [](GameLayer& g) { g.gacha_save(); }, {"DAT0", "GCH0", "GCH1", "GCH2"}},
+        {"achive_save", [](GameLayer& g) { g.achive_save(95); }, {"ACH95clr", "ACH95sel"}},
+        {"item_save", [](GameLayer& g) { g.item_save(40); }, {"DAT0", "SEL0", "BOT0", "ACH40buy"}},
+        {"item_save2",
+         [](GameLayer& g) { g.item_save2(7, 9); },
+         {"DAT0", "SEL0", "BOT0", "BOP9", "BOK9", "ACH7buy"}},
+        {"item_save3",
+         [](GameLayer& g) { g.item_save3(21, 2); },
+         {"DAT0", "SEL0", "BOT0", "BOS2", "ACH21buy"}},
+        {"bg_save", [](GameLayer& g) { g.bg_save(6); }, {"BG6"}},
+        {"hiyo_save", [](GameLayer& g) { g.hiyo_save(); }, {"HIY0", "HIY1"}},
+        {"option_save", [](GameLayer& g) { g.option_save(); }, {"OPT0", "OPT1"}},
+        {"center_save", [](GameLayer& g) { g.center_save(); }, {"CEN0"}},
+        {"tuto_save", [](GameLayer& g) { g.tuto_save(); }, {"TUT0", "TUT1", "FGA0"}},
+        {"sound_save", [](GameLayer& g) { g.sound_save(); }, {"SOU0"}},
+    };
+    auto layer = newGame();
+    for (const Case& c : cases) {
+        engine_.setStore(std::make_unique<px::MemoryStore>());
+        auto& fresh = static_cast<px::MemoryStore&>(store());
+        c.save(*layer);
+        std::set<std::string> written;
+        for (const auto& [key, value] : fresh.all()) written.insert(key);
+        EXPECT_EQ(written, c.keys) << c.name;
+        EXPECT_EQ(fresh.commits(), 1) << c.name;
+    }
 }
 
 TEST_F(SaveStoreTest, SmallSavesStoreTheCurrentValues) {
-  auto layer = newGame();
-  layer->bonusPerLevel[2] = 12.375; // an item with target 21 was bought
-  layer->items[21].bought = true;
-  GameLayer::_sellitem = 3;
-  layer->item_save3(21, 2);
-  layer->nekoOwned[270] = 2;
-  layer->neko_save(270);
-  layer->centerNeko = 270;
-  layer->center_save();
-  GameLayer::_shisetsu[3].level = 42;
-  layer->shisetsu_save(3);
-  EXPECT_EQ(store().getDouble("BOS2"), 12.375);
-  EXPECT_TRUE(store().getBool("ACH21buy"));
-  EXPECT_EQ(store().getString("SEL0"), "3");
-  EXPECT_EQ(store().getString("CAT270"), "2");
-  EXPECT_EQ(store().getString("CEN0"), "270");
-  EXPECT_EQ(store().getString("SHI3lev"), "42");
+    auto layer = newGame();
+    layer->bonusPerLevel[2] = 12.375;  // an item with target 21 was bought
+    layer->items[21].bought = true;
+    GameLayer::_sellitem = 3;
+    layer->item_save3(21, 2);
+    layer->nekoOwned[270] = 2;
+    layer->neko_save(270);
+    layer->centerNeko = 270;
+    layer->center_save();
+    GameLayer::_shisetsu[3].level = 42;
+    layer->shisetsu_save(3);
+    EXPECT_EQ(store().getDouble("BOS2"), 12.375);
+    EXPECT_TRUE(store().getBool("ACH21buy"));
+    EXPECT_EQ(store().getString("SEL0"), "3");
+    EXPECT_EQ(store().getString("CAT270"), "2");
+    EXPECT_EQ(store().getString("CEN0"), "270");
+    EXPECT_EQ(store().getString("SHI3lev"), "42");
 }
 
 TEST_F(SaveStoreTest, IndexGuardsWriteNothing) {
-  auto layer = newGame();
-  const std::vector<std::function<void()>> outOfRange = {
-      [&] { layer->neko_save(271); },    [&] { layer->neko_save(299); },
-      [&] { layer->achive_save(96); },   [&] { layer->item_save(96); },
-      [&] { layer->item_save2(96, 0); }, [&] { layer->item_save3(96, 0); },
-      [&] { layer->neko_save(-1); },     [&] { layer->achive_save(-1); },
-      [&] { layer->shisetsu_save(10); }, [&] { layer->bg_save(7); },
-  };
-  for (std::size_t i = 0; i < outOfRange.size(); ++i) {
-    outOfRange[i]();
-    EXPECT_TRUE(store().all().empty()) << "call " << i;
-    EXPECT_EQ(memory_->commits(), 0) << "call " << i;
-  }
+    auto layer = newGame();
+    const std::vector<std::function<void()>> outOfRange = {
+        [&] { layer->neko_save(271); }, [&] { layer->neko_save(299); },    [&] { layer->achive_save(96); },
+        [&] { layer->item_save(96); },  [&] { layer->item_save2(96, 0); }, [&] { layer->item_save3(96, 0); },
+        [&] { layer->neko_save(-1); },  [&] { layer->achive_save(-1); },   [&] { layer->shisetsu_save(10); },
+        [&] { layer->bg_save(7); },
+    };
+    for (std::size_t i = 0; i < outOfRange.size(); ++i) {
+        outOfRange[i]();
+        EXPECT_TRUE(store().all().empty()) << "call " << i;
+        EXPECT_EQ(memory_->commits(), 0) << "call " << i;
+    }
 }
 
-} // namespace
-} // namespace purrlux
+}  // namespace
+}  // namespace purrlux

@@ -35,7 +35,8 @@ Game launch(px::Size screen, const std::function<void(px::KeyValueStore&)>& prep
     EXPECT_TRUE(game.app->applicationDidFinishLaunching());
     px::Scene* scene = game.engine->director().runningScene();
     EXPECT_NE(scene, nullptr);
-    if (scene && !scene->children().empty()) game.layer = dynamic_cast<GameLayer*>(scene->children()[0].get());
+    if (scene && !scene->children().empty())
+        game.layer = dynamic_cast<GameLayer*>(scene->children()[0].get());
     EXPECT_NE(game.layer, nullptr);
     return game;
 }
@@ -53,8 +54,8 @@ TEST(Launch, AspectRuleChoosesThePolicyAndTheVisibleArea) {
         float visibleWidth, visibleHeight;
     };
     const Case cases[] = {
-        {640, 1136, px::ResolutionPolicy::FixedWidth, 640, 1136},      // exactly the design ratio
-        {1280, 2272, px::ResolutionPolicy::FixedWidth, 640, 1136},     // the same ratio, scaled
+        {640, 1136, px::ResolutionPolicy::FixedWidth, 640, 1136},   // exactly the design ratio
+        {1280, 2272, px::ResolutionPolicy::FixedWidth, 640, 1136},  // the same ratio, scaled
         // 9:16 is a little wider than 640:1136: a = 1.6875 < b = 1.6901.
         {1080, 1920, px::ResolutionPolicy::FixedHeight, 639, 1136},
         {1080, 2160, px::ResolutionPolicy::FixedHeight, 568, 1136},
@@ -73,6 +74,9 @@ TEST(Launch, AspectRuleChoosesThePolicyAndTheVisibleArea) {
         // Every screen lays itself out from the layer's copy of the visible area.
         EXPECT_EQ(game.layer->visibleSize, director.visibleSize());
         EXPECT_EQ(game.layer->visibleOrigin, director.visibleOrigin());
+        // The layer starts at the visible area's corner, so (W / 2, H / 2) in
+        // the layer is the middle of the screen whatever the policy cut off.
+        EXPECT_EQ(game.layer->position(), director.visibleOrigin());
         EXPECT_DOUBLE_EQ(director.animationInterval(), 1.0 / 60.0);
         EXPECT_FALSE(director.displayStats());
     }

@@ -336,6 +336,33 @@ void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, st
     sheetFrames_[plistPath] = std::move(names);
 }
 
+void Pack::addPicture(const std::string& name, const Surface& picture) {
+    bool placed = false;
+    if (manifest_.picture(name)) {
+        writePng(name, picture);
+        placed = true;
+    }
+    for (const SheetEntry& sheet : manifest_.sheets) {
+        const bool listed = std::any_of(sheet.frames.begin(), sheet.frames.end(),
+                                        [&](const PictureEntry& f) { return f.path == name; });
+        if (!listed) continue;
+        Frame frame{name, picture.clone()};
+        const std::lock_guard lock(mutex_);
+        pendingFrames_[sheet.plist].push_back(std::move(frame));
+        placed = true;
+    }
+    if (!placed) throw std::invalid_argument("the manifest has no picture or frame named \"" + name + "\"");
+}
+
+void Pack::flushSheets() {
+    std::map<std::string, std::vector<Frame>> pending;
+    {
+        const std::lock_guard lock(mutex_);
+        pending.swap(pendingFrames_);
+    }
+    for (auto& [plist, frames] : pending) addSheet(plist, std::move(frames));
+}
+
 void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& data) {
     if (!endsWith(exportPath, ".ExportJson"))
         throw std::invalid_argument("an armature export needs an .ExportJson name: " + exportPath);
@@ -532,6 +559,7 @@ void Pack::writeFallbackExport(const ExportEntry& entry) {
 PackReport Pack::finish() {
     const auto inScope = [this](const std::string& path) { return !inScope_ || inScope_(path); };
 
+    flushSheets();
     // Stand-ins, sheets before exports (a stand-in export shows a frame of its sheet).
     for (const SheetEntry& sheet : manifest_.sheets)
         if (inScope(sheet.plist) && !produced(sheet.plist)) writeFallbackSheet(sheet);

@@ -64,7 +64,8 @@ HeadlessTarget::~HeadlessTarget() {
 
 bool HeadlessTarget::launch(std::int64_t now, std::string& error) {
     px::EngineParts parts;
-    auto platform = std::make_unique<px::ScriptedPlatform>(now, options_.seed ? static_cast<std::uint64_t>(*options_.seed) : 1);
+    auto platform = std::make_unique<px::ScriptedPlatform>(
+        now, options_.seed ? static_cast<std::uint64_t>(*options_.seed) : 1);
     platform->setTimeZone(options_.timeZone);
     if (options_.seed) platform->setFixedSeed(*options_.seed);
     platform_ = platform.get();
@@ -80,7 +81,8 @@ bool HeadlessTarget::launch(std::int64_t now, std::string& error) {
         return false;
     }
     engine_->setStore(std::move(store));
-    engine_->setWebViewHook([this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
+    engine_->setWebViewHook(
+        [this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
     engine_->director().setFrameSize(
         px::Size{static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
 
@@ -104,11 +106,17 @@ void HeadlessTarget::shutDown() {
     if (purrlux::host() == &host_.registry()) setHost(nullptr);
 }
 
-void HeadlessTarget::frame(double dt) { engine_->director().frame(dt); }
+void HeadlessTarget::frame(double dt) {
+    engine_->director().frame(dt);
+}
 
-void HeadlessTarget::background() { app_->applicationDidEnterBackground(); }
+void HeadlessTarget::background() {
+    app_->applicationDidEnterBackground();
+}
 
-void HeadlessTarget::foreground() { app_->applicationWillEnterForeground(); }
+void HeadlessTarget::foreground() {
+    app_->applicationWillEnterForeground();
+}
 
 bool HeadlessTarget::restart(std::string& error) {
     // The wall clock goes on; everything inside the process starts over.

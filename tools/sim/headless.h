@@ -16,8 +16,8 @@ class GameApp;
 namespace purrlux::sim {
 
 struct HeadlessOptions {
-    std::string storePath;  // "" = a fresh temporary store, removed at the end
-    std::string assetsDir;  // "" = no assets: every picture is a placeholder
+    std::string storePath;          // "" = a fresh temporary store, removed at the end
+    std::string assetsDir;          // "" = no assets: every picture is a placeholder
     std::int64_t now = 1767225600;  // wall clock at start (2026-01-01 00:00 UTC)
     std::string timeZone;           // "" = UTC
     std::optional<long> seed;       // seeds both random sources when set

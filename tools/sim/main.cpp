@@ -32,7 +32,8 @@ bool parseScreen(const std::string& text, int& width, int& height) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
     long long w = 0, h = 0;
-    if (!purrlux::sim::parseInt(text.substr(0, x), w) || !purrlux::sim::parseInt(text.substr(x + 1), h)) return false;
+    if (!purrlux::sim::parseInt(text.substr(0, x), w) || !purrlux::sim::parseInt(text.substr(x + 1), h))
+        return false;
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);

@@ -24,7 +24,8 @@ nlohmann::ordered_json describeNode(const px::Node& node, const HandleNames& han
     out["tag"] = node.tag();
     out["name"] = node.name();
     const auto named = handles.find(&node);
-    out["handles"] = named == handles.end() ? nlohmann::ordered_json::array() : nlohmann::ordered_json(named->second);
+    out["handles"] =
+        named == handles.end() ? nlohmann::ordered_json::array() : nlohmann::ordered_json(named->second);
     out["position"] = {node.position().x, node.position().y};
     out["z"] = node.localZOrder();
     out["visible"] = node.isVisible();

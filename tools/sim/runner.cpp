@@ -30,9 +30,13 @@ nlohmann::ordered_json storeJson(const px::StoreValue& value) {
     return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, value);
 }
 
-bool isNumberLike(const nlohmann::ordered_json& v) { return v.is_number() || v.is_boolean(); }
+bool isNumberLike(const nlohmann::ordered_json& v) {
+    return v.is_number() || v.is_boolean();
+}
 
-double asNumber(const nlohmann::ordered_json& v) { return v.is_boolean() ? (v.get<bool>() ? 1.0 : 0.0) : v.get<double>(); }
+double asNumber(const nlohmann::ordered_json& v) {
+    return v.is_boolean() ? (v.get<bool>() ? 1.0 : 0.0) : v.get<double>();
+}
 
 // The enabled, visible menu items of that name (and tag), topmost last.
 void collectPressable(const px::Node& node, const std::string& name, const long long* tag,
@@ -68,7 +72,8 @@ void splitPath(std::string_view path, std::string& head, std::string& rest) {
     rest = cut == std::string_view::npos ? std::string() : std::string(path.substr(cut));
 }
 
-const nlohmann::ordered_json* lookupPath(const nlohmann::ordered_json& root, std::string_view path, std::string& error) {
+const nlohmann::ordered_json* lookupPath(const nlohmann::ordered_json& root, std::string_view path,
+                                         std::string& error) {
     const nlohmann::ordered_json* at = &root;
     std::size_t i = 0;
     while (i < path.size()) {
@@ -100,8 +105,8 @@ const nlohmann::ordered_json* lookupPath(const nlohmann::ordered_json& root, std
     return at;
 }
 
-bool compareValues(const nlohmann::ordered_json& lhs, const std::string& op, const nlohmann::ordered_json& rhs, bool& result,
-                   std::string& error) {
+bool compareValues(const nlohmann::ordered_json& lhs, const std::string& op,
+                   const nlohmann::ordered_json& rhs, bool& result, std::string& error) {
     int order = 0;  // -1, 0, 1
     bool ordered = true;
     if (isNumberLike(lhs) && isNumberLike(rhs)) {
@@ -123,12 +128,18 @@ bool compareValues(const nlohmann::ordered_json& lhs, const std::string& op, con
         error = "cannot order " + std::string(lhs.type_name()) + " against " + rhs.type_name();
         return false;
     }
-    if (op == "==") result = ordered && order == 0;
-    else if (op == "!=") result = !ordered || order != 0;
-    else if (op == "<") result = ordered && order < 0;
-    else if (op == "<=") result = ordered && order <= 0;
-    else if (op == ">") result = ordered && order > 0;
-    else if (op == ">=") result = ordered && order >= 0;
+    if (op == "==")
+        result = ordered && order == 0;
+    else if (op == "!=")
+        result = !ordered || order != 0;
+    else if (op == "<")
+        result = ordered && order < 0;
+    else if (op == "<=")
+        result = ordered && order <= 0;
+    else if (op == ">")
+        result = ordered && order > 0;
+    else if (op == ">=")
+        result = ordered && order >= 0;
     else {
         error = "unknown comparison " + op;
         return false;
@@ -205,7 +216,8 @@ void ScriptRunner::collectEvents() {
         for (std::string& path : audio->takeEffectsPlayed()) sounds_.push_back(std::move(path));
     }
     for (nlohmann::ordered_json& call : target_.host().takeCalls()) hostCalls_.push_back(std::move(call));
-    for (const px::Log::Line& line : engine.log().takeRecent()) log_.push_back("[" + line.tag + "] " + line.text);
+    for (const px::Log::Line& line : engine.log().takeRecent())
+        log_.push_back("[" + line.tag + "] " + line.text);
 }
 
 void ScriptRunner::frames(long long count, double dt) {
@@ -223,10 +235,11 @@ nlohmann::ordered_json ScriptRunner::snapshot() {
         for (const StateField& field : stateFields()) out[field.name] = field.get(*layer);
     }
     px::Audio& audio = target_.engine().audio();
-    out["music"] = audio.isMusicPlaying() ? nlohmann::ordered_json(dynamic_cast<px::RecordingAudio*>(&audio)
-                                                                ? dynamic_cast<px::RecordingAudio&>(audio).currentMusic()
-                                                                : std::string())
-                                          : nlohmann::ordered_json("");
+    out["music"] = audio.isMusicPlaying()
+                       ? nlohmann::ordered_json(dynamic_cast<px::RecordingAudio*>(&audio)
+                                                    ? dynamic_cast<px::RecordingAudio&>(audio).currentMusic()
+                                                    : std::string())
+                       : nlohmann::ordered_json("");
     out["musicVolume"] = audio.musicVolume();
     out["effectsVolume"] = audio.effectsVolume();
     out["sounds"] = sounds_;
@@ -250,7 +263,9 @@ int ScriptRunner::execute(const Command& cmd) {
     } else if (n == "down" || n == "move" || n == "up") {
         parseDouble(cmd.arg(0), a);
         parseDouble(cmd.arg(1), b);
-        queueTouch(n == "down" ? px::TouchPhase::Began : n == "move" ? px::TouchPhase::Moved : px::TouchPhase::Ended,
+        queueTouch(n == "down"   ? px::TouchPhase::Began
+                   : n == "move" ? px::TouchPhase::Moved
+                                 : px::TouchPhase::Ended,
                    a, b);
     } else if (n == "tap") {
         parseDouble(cmd.arg(0), a);
@@ -392,11 +407,12 @@ int ScriptRunner::set(const Command& cmd) {
     nlohmann::ordered_json whole = field->get(*layer);
     std::string error;
     const nlohmann::ordered_json* target = lookupPath(whole, rest, error);
-    if (!target) return malformed(cmd, "set: no element \"" + cmd.arg(0) + "\"" + (error.empty() ? "" : ": " + error));
+    if (!target)
+        return malformed(cmd, "set: no element \"" + cmd.arg(0) + "\"" + (error.empty() ? "" : ": " + error));
     const nlohmann::ordered_json value = scriptValue(cmd.args[1]);
     if (isNumberLike(*target) != isNumberLike(value) && !(target->is_string() && value.is_string())) {
-        return malformed(cmd, "set: " + cmd.arg(0) + " holds a " + target->type_name() + ", not a " +
-                                  value.type_name());
+        return malformed(
+            cmd, "set: " + cmd.arg(0) + " holds a " + target->type_name() + ", not a " + value.type_name());
     }
     const_cast<nlohmann::ordered_json&>(*target) = value;
     if (!field->set(*layer, whole, error)) return malformed(cmd, "set: " + cmd.arg(0) + ": " + error);
@@ -434,8 +450,9 @@ bool ScriptRunner::resolve(const std::string& name, nlohmann::ordered_json& valu
                 return false;
             }
         }
-        nlohmann::ordered_json described = node ? describeNode(*node, layer ? handleNames(*layer) : HandleNames{})
-                                         : nlohmann::ordered_json::object();
+        nlohmann::ordered_json described =
+            node ? describeNode(*node, layer ? handleNames(*layer) : HandleNames{})
+                 : nlohmann::ordered_json::object();
         described["exists"] = node != nullptr;
         const nlohmann::ordered_json* at = lookupPath(described, path, error);
         if (!error.empty()) return false;

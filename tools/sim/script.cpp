@@ -11,7 +11,9 @@ namespace purrlux::sim {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 struct Shape {
     const char* name;
@@ -65,7 +67,8 @@ bool requireNumbers(const Command& cmd, std::initializer_list<std::size_t> indic
 bool requireCount(const Command& cmd, std::size_t index, long long minimum, std::string& error) {
     long long value = 0;
     if (cmd.args[index].quoted || !parseInt(cmd.arg(index), value) || value < minimum) {
-        error = "expected a whole number of at least " + std::to_string(minimum) + ": \"" + cmd.arg(index) + "\"";
+        error =
+            "expected a whole number of at least " + std::to_string(minimum) + ": \"" + cmd.arg(index) + "\"";
         return false;
     }
     return true;

@@ -94,14 +94,15 @@ nlohmann::ordered_json scriptValue(const Token& token);
 
 // Reads a path such as `_shisetsu[3].level` or `position[0]` inside `root`;
 // nullptr when a step does not exist.
-const nlohmann::ordered_json* lookupPath(const nlohmann::ordered_json& root, std::string_view path, std::string& error);
+const nlohmann::ordered_json* lookupPath(const nlohmann::ordered_json& root, std::string_view path,
+                                         std::string& error);
 // Splits `name[2].x` into the first name and the remaining path ("[2].x").
 void splitPath(std::string_view path, std::string& head, std::string& rest);
 
 // Compares two values with == != < <= > >=: numbers (booleans count as 0
 // and 1) as doubles, strings exactly. False with a message when the kinds
 // cannot be compared.
-bool compareValues(const nlohmann::ordered_json& lhs, const std::string& op, const nlohmann::ordered_json& rhs, bool& result,
-                   std::string& error);
+bool compareValues(const nlohmann::ordered_json& lhs, const std::string& op,
+                   const nlohmann::ordered_json& rhs, bool& result, std::string& error);
 
 }  // namespace purrlux::sim

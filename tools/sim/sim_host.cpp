@@ -5,31 +5,33 @@ namespace purrlux::sim {
 
 SimHost::SimHost() {
     const std::string cls = kHostActivityClass;
-    registry_.addMethod(cls, "canShowMovieAd", kSigBoolean, HostRegistry::BooleanMethod([this]() -> std::uint8_t {
-        const bool can = mode_ != VideoMode::Unavailable;
-        record("canShowMovieAd", nlohmann::ordered_json::array(), can);
-        return can ? 1 : 0;
-    }));
+    registry_.addMethod(cls, "canShowMovieAd", kSigBoolean,
+                        HostRegistry::BooleanMethod([this]() -> std::uint8_t {
+                            const bool can = mode_ != VideoMode::Unavailable;
+                            record("canShowMovieAd", nlohmann::ordered_json::array(), can);
+                            return can ? 1 : 0;
+                        }));
     registry_.addMethod(cls, "showMovieAd", kSigVoid, HostRegistry::VoidMethod([this] {
-        record("showMovieAd", nlohmann::ordered_json::array());
-        if (mode_ == VideoMode::Unavailable) return;
-        videoShowing_ = true;
-        pollsLeft_ = kVideoPolls;
-        rewardDue_ = mode_ == VideoMode::Watched;
-    }));
-    registry_.addMethod(cls, "IsShowMovieAd", kSigBoolean, HostRegistry::BooleanMethod([this]() -> std::uint8_t {
-        bool up = false;
-        if (videoShowing_) {
-            if (pollsLeft_ > 0) {
-                --pollsLeft_;
-                up = true;
-            } else {
-                videoShowing_ = false;
-            }
-        }
-        record("IsShowMovieAd", nlohmann::ordered_json::array(), up);
-        return up ? 1 : 0;
-    }));
+                            record("showMovieAd", nlohmann::ordered_json::array());
+                            if (mode_ == VideoMode::Unavailable) return;
+                            videoShowing_ = true;
+                            pollsLeft_ = kVideoPolls;
+                            rewardDue_ = mode_ == VideoMode::Watched;
+                        }));
+    registry_.addMethod(cls, "IsShowMovieAd", kSigBoolean,
+                        HostRegistry::BooleanMethod([this]() -> std::uint8_t {
+                            bool up = false;
+                            if (videoShowing_) {
+                                if (pollsLeft_ > 0) {
+                                    --pollsLeft_;
+                                    up = true;
+                                } else {
+                                    videoShowing_ = false;
+                                }
+                            }
+                            record("IsShowMovieAd", nlohmann::ordered_json::array(), up);
+                            return up ? 1 : 0;
+                        }));
     registry_.addMethod(cls, "CanReceiveRewardMovieAd", kSigBoolean,
                         HostRegistry::BooleanMethod([this]() -> std::uint8_t {
                             // A reward is handed out once per watched video.
@@ -38,16 +40,19 @@ SimHost::SimHost() {
                             record("CanReceiveRewardMovieAd", nlohmann::ordered_json::array(), due);
                             return due ? 1 : 0;
                         }));
-    registry_.addMethod(cls, "sendTwitter", kSigTwoStrings,
-                        HostRegistry::TwoStringsMethod([this](const std::string& text, const std::string& image) {
-                            record("sendTwitter", nlohmann::ordered_json::array({text, image}));
+    registry_.addMethod(
+        cls, "sendTwitter", kSigTwoStrings,
+        HostRegistry::TwoStringsMethod([this](const std::string& text, const std::string& image) {
+            record("sendTwitter", nlohmann::ordered_json::array({text, image}));
+        }));
+    registry_.addMethod(
+        cls, "sendFacebook", kSigTwoStrings,
+        HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
+            record("sendFacebook", nlohmann::ordered_json::array({page, image}));
+        }));
+    registry_.addMethod(cls, "deleteScreenShot", kSigVoid, HostRegistry::VoidMethod([this] {
+                            record("deleteScreenShot", nlohmann::ordered_json::array());
                         }));
-    registry_.addMethod(cls, "sendFacebook", kSigTwoStrings,
-                        HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
-                            record("sendFacebook", nlohmann::ordered_json::array({page, image}));
-                        }));
-    registry_.addMethod(cls, "deleteScreenShot", kSigVoid,
-                        HostRegistry::VoidMethod([this] { record("deleteScreenShot", nlohmann::ordered_json::array()); }));
 }
 
 void SimHost::record(const char* method, nlohmann::ordered_json args, nlohmann::ordered_json result) {

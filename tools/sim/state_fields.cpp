@@ -46,7 +46,7 @@ constexpr std::size_t fixedSize() {
 }
 
 template <class T>
-constexpr bool kIsCharArray = std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>;
+constexpr bool kIsCharArray = std::is_array_v<T>&& std::is_same_v<std::remove_extent_t<T>, char>;
 
 // ---- to JSON ----------------------------------------------------------------
 
@@ -56,16 +56,22 @@ json toJson(const T& value);
 json recordJson(const Shisetsu& s) {
     return {{"level", s.level}, {"cost", s.cost}, {"baseCost", s.baseCost}, {"output", s.output}};
 }
-json recordJson(const Item& item) { return {{"onSale", item.onSale}, {"bought", item.bought}}; }
-json recordJson(const Achieve& a) { return {{"cleared", a.cleared}}; }
+json recordJson(const Item& item) {
+    return {{"onSale", item.onSale}, {"bought", item.bought}};
+}
+json recordJson(const Achieve& a) {
+    return {{"cleared", a.cleared}};
+}
 json recordJson(const Neko& n) {
-    return {{"name", toJson(n.name)},         {"kind", n.kind},       {"evolveTo", n.evolveTo},
-            {"startMonth", n.startMonth},     {"startDay", n.startDay}, {"endMonth", n.endMonth},
-            {"endDay", n.endDay},             {"lines", toJson(n.lines)}};
+    return {{"name", toJson(n.name)},     {"kind", n.kind},          {"evolveTo", n.evolveTo},
+            {"startMonth", n.startMonth}, {"startDay", n.startDay},  {"endMonth", n.endMonth},
+            {"endDay", n.endDay},         {"lines", toJson(n.lines)}};
 }
 
 template <class T>
-concept HasRecordJson = requires(const T& v) { recordJson(v); };
+concept HasRecordJson = requires(const T& v) {
+    recordJson(v);
+};
 
 template <class T>
 json toJson(const T& value) {
@@ -151,7 +157,9 @@ bool recordFromJson(const json& in, Achieve& a, std::string& error) {
 }
 
 template <class T>
-concept HasRecordFromJson = requires(const json& in, T& v, std::string& e) { recordFromJson(in, v, e); };
+concept HasRecordFromJson = requires(const json& in, T& v, std::string& e) {
+    recordFromJson(in, v, e);
+};
 
 // Whether `set` can write a field of this type.
 template <class T>
@@ -257,7 +265,7 @@ bool assignFromJson(T& field, const json& value, std::string& error) {
 }
 
 template <class T>
-StateField memberField(const char* name, T GameLayer::* member) {
+StateField memberField(const char* name, T GameLayer::*member) {
     StateField field;
     field.name = name;
     field.get = [member](const GameLayer& layer) { return toJson(layer.*member); };

@@ -13,7 +13,8 @@
 namespace px {
 
 // A vertical list: items stacked top to bottom inside a viewport of the
-// list's content size, clipped to it. Drag to scroll; released with speed it
+// list's content size, clipped to it by item (an item entirely outside is
+// hidden; one across an edge draws whole). Drag to scroll; released with speed it
 // coasts and slows down; with bounce on it may be pulled past the ends and
 // springs back. Origin (0, 0) is the bottom-left of the viewport.
 class ListView : public Node {

@@ -1,0 +1,85 @@
+// The OpenGL renderer: draws a px::DrawList with GLSL ES 1.00 shaders, one
+// draw call per batch, so it gives the software renderer's pictures on the
+// GPU. The same code runs on a GLES 2 context (desktop, browser) and, with
+// the shader text adapted, on a GL 3.3 core context.
+//
+// A context must be current on the calling thread for every call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "px/render.h"
+#include "px/texture.h"
+
+namespace px::gl {
+
+enum class Flavor {
+    Es2,     // OpenGL ES 2.0 (or WebGL 1): #version 100 shaders
+    Core33,  // OpenGL 3.3 core: #version 330 shaders and a vertex array object
+};
+
+struct FrameStats {
+    std::uint32_t drawCalls = 0;
+    std::uint32_t quads = 0;
+    std::uint32_t textureUploads = 0;
+};
+
+class Renderer {
+public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and makes the buffers. False with a message when
+    // the context cannot run them.
+    bool init(Flavor flavor, std::string& error);
+    bool ready() const { return program_ != 0; }
+    Flavor flavor() const { return flavor_; }
+
+    // Clears the bound framebuffer to `clear` and draws the list into it.
+    void render(const DrawList& list, const Viewport& viewport, Color4B clear);
+    // Draws into an off-screen target of the viewport's size and reads it
+    // back (row 0 at the top), leaving the default framebuffer bound.
+    bool renderToImage(const DrawList& list, const Viewport& viewport, Color4B clear, Image& out);
+    // Reads the bound framebuffer's pixels back, row 0 at the top.
+    void readPixels(int width, int height, Image& out) const;
+
+    const FrameStats& lastFrame() const { return last_; }
+    std::size_t residentTextures() const;
+
+    // Frees every GPU object (before the context goes away).
+    void shutdown();
+
+private:
+    struct Slot {
+        std::uint32_t textureId = 0;  // Texture::id() of the texture uploaded here; 0 = free
+        unsigned glName = 0;
+        std::uint64_t lastUsed = 0;   // frame number
+    };
+    unsigned textureFor(const Texture* texture);
+    unsigned upload(const Image& image);
+    void evictUnused();
+    void drawBatches(const DrawList& list, const Viewport& viewport);
+
+    Flavor flavor_ = Flavor::Es2;
+    unsigned program_ = 0;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    unsigned vertexArray_ = 0;  // core profile only
+    unsigned whiteTexture_ = 0;
+    int uniformScale_ = -1;
+    int uniformOffset_ = -1;
+    int uniformSampler_ = -1;
+    std::size_t indexQuads_ = 0;      // quads the index buffer covers
+    std::size_t vertexCapacity_ = 0;  // vertices the vertex buffer holds
+    std::vector<std::uint16_t> indexScratch_;
+    std::vector<Slot> slots_;
+    std::vector<std::size_t> freeSlots_;
+    std::uint64_t frame_ = 0;
+    FrameStats last_;
+};
+
+}  // namespace px::gl

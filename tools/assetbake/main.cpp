@@ -1,0 +1,120 @@
+// purrlux-assetbake: writes the game's whole asset pack from source.
+//
+//   purrlux-assetbake --manifest assets/manifest.json --out build/assets
+//                     [--text-root game] [--without-font | --only-font]
+//
+// The output is the same, byte for byte, on every run with the same inputs.
+// --without-font / --only-font split the pack in two disjoint halves so the
+// build can re-render the font alone when the game's texts change.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "art.h"
+#include "manifest.h"
+#include "pack.h"
+#include "steps.h"
+
+namespace {
+
+struct Options {
+    std::string manifest;
+    std::string out;
+    std::string textRoot;
+    bool withFont = true;
+    bool withRest = true;
+};
+
+void usage() {
+    std::cerr << "usage: purrlux-assetbake --manifest FILE --out DIR [--text-root DIR] "
+                 "[--without-font | --only-font]\n";
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--manifest") {
+            if (!value(o.manifest)) return false;
+        } else if (arg == "--out") {
+            if (!value(o.out)) return false;
+        } else if (arg == "--text-root") {
+            if (!value(o.textRoot)) return false;
+        } else if (arg == "--without-font") {
+            o.withFont = false;
+        } else if (arg == "--only-font") {
+            o.withRest = false;
+        } else {
+            std::cerr << "purrlux-assetbake: unknown argument " << arg << "\n";
+            return false;
+        }
+    }
+    return !o.manifest.empty() && !o.out.empty() && (o.withFont || o.withRest);
+}
+
+bool isBitmapFontFile(const bake::Manifest& manifest, const std::string& path) {
+    for (const bake::FontEntry& f : manifest.fonts) {
+        if (f.kind != bake::FontEntry::Kind::BitmapFont) continue;
+        // The font description and its pages ("fonts/font.fnt", "fonts/font_0.png", ...).
+        const std::string stem = f.path.substr(0, f.path.find_last_of('.'));
+        if (path == f.path || path.rfind(stem + "_", 0) == 0) return true;
+    }
+    return false;
+}
+
+template <typename Step>
+void timed(const char* name, Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("assetbake: %-10s %6.2f s\n", name, seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseArgs(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    try {
+        const bake::Manifest manifest = bake::Manifest::load(options.manifest);
+        bake::Pack pack(options.out, manifest);
+        if (!options.withFont || !options.withRest) {
+            const bool fontHalf = !options.withRest;
+            pack.setScope([&manifest, fontHalf](const std::string& path) {
+                return isBitmapFontFile(manifest, path) == fontHalf;
+            });
+        }
+        if (options.withRest) {
+            timed("art", [&] { bake::bakeArt(pack, manifest); });
+            timed("sounds", [&] { bake::bakeSounds(pack, manifest); });
+            timed("particles", [&] { bake::bakeParticles(pack, manifest); });
+            timed("truetype", [&] { bake::bakeTrueTypeFonts(pack, manifest); });
+            timed("credits", [&] { bake::bakeCredits(pack, manifest); });
+        }
+        if (options.withFont) {
+            timed("font", [&] {
+                bake::bakeBitmapFonts(pack, manifest, bake::gatherCharacters(options.textRoot));
+            });
+        }
+        bake::PackReport report;
+        timed("stand-ins", [&] { report = pack.finish(); });
+
+        for (const std::string& entry : report.fallbackEntries) std::printf("assetbake: stand-in: %s\n", entry.c_str());
+        std::printf("assetbake: %zu files written; stand-ins: %zu files, %zu sheet frames, %zu movements\n",
+                    report.filesWritten, report.fallbackFiles, report.fallbackFrames, report.fallbackMovements);
+        for (const std::string& problem : report.problems) std::fprintf(stderr, "assetbake: error: %s\n", problem.c_str());
+        return report.problems.empty() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetbake: error: %s\n", e.what());
+        return 1;
+    }
+}
