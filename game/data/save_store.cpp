@@ -3,6 +3,12 @@
 // with their typed operations, "saveTime" as an int. `dataload` reads the
 // whole save once at start, `all_save` writes it in 26 steps (one a frame),
 // and the small save functions write just the keys a rule has changed.
+//
+// The 26 steps of a full save form one store batch that is committed with the
+// last step, so a process killed part-way leaves the previous save (or no
+// save at all) rather than a "Version" with half the keys behind it. Loading
+// brings every value back into the range the rules can handle and logs each
+// repair under "save", so an edited or damaged store cannot crash the game.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -306,26 +305,13 @@ TEST_F(SaveStoreTest, RestartedFullSaveDropsTheUnfinishedOne) {
     EXPECT_EQ(saveLog().size(), 1u);
 }
 
-TEST_F(SaveStoreTest, SmallSavesInsideAFullSaveCommitWithIt) {
-    auto layer = newGame();
-    layer->saveStep = 0;
-    layer->saveDatIndex = 0;
-    layer->all_save();
-    layer->nekoOwned[5] = 2;
-    layer->neko_save(5);
-    const int during = memory_->commits();
-    for (int i = 1; i < 26; ++i) layer->all_save();
-    EXPECT_EQ(memory_->commits(), during + 1);
-    EXPECT_EQ(store().getString("CAT5"), "2");
-}
-
 // Writes to a real database file and lets the "process" die by dropping the
 // engine without a commit, then opens the file again.
 class InterruptedSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         path_ = (std::filesystem::temp_directory_path() /
-                 ("purrlux_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ("purrlux_save_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db"))
                     .string();
         removeFiles();

@@ -1,0 +1,78 @@
+// How the art files fit together. bakeArt (art_main.cpp) walks the manifest
+// and asks a registry of drawers for every picture and sheet frame by name;
+// armature exports have builders that draw their sheet and write the export.
+// Each art_*.cpp adds its drawers to the registry.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "art_common.h"
+#include "manifest.h"
+#include "pack.h"
+
+namespace bake::art {
+
+// Draws one picture at the size the manifest asks for (0 = the drawer's own size).
+using PictureDrawer = std::function<Surface(int width, int height)>;
+
+// Writes one armature export: draws its frames, packs its sheet(s) and
+// writes the export through the pack.
+using ExportBuilder = std::function<void(Pack& pack, const ExportEntry& entry)>;
+
+struct Registry {
+    // Keyed by the name the game asks for: a frame name ("btn_gacha_on.png")
+    // or a pack path ("bg/bg03.png"). A picture file is looked up by its path
+    // first, then by its file name, so one drawer serves both forms.
+    std::map<std::string, PictureDrawer> pictures;
+    std::map<std::string, ExportBuilder> exports;  // by export path
+
+    void picture(const std::string& name, PictureDrawer drawer) { pictures[name] = std::move(drawer); }
+    void exportBuilder(const std::string& path, ExportBuilder builder) { exports[path] = std::move(builder); }
+};
+
+void registerUi(Registry& registry);           // art_ui.cpp: buttons, windows, marks, frames
+void registerIcons(Registry& registry);        // art_icons.cpp: facility, item and achievement icons
+void registerBackgrounds(Registry& registry);  // art_backgrounds.cpp
+void registerBoards(Registry& registry);       // art_boards.cpp: tutorial, help and info boards
+void registerAnimations(Registry& registry);   // art_anims.cpp: the shared armatures
+void registerBrand(Registry& registry);        // art_brand.cpp: logo, digit strip, draw headers
+
+// The cats (art_cats.cpp): every cat's sheet and export, in parallel, and
+// their collection pictures (frame name -> picture) for the collection sheet.
+std::map<std::string, Surface> bakeCats(Pack& pack, const Manifest& manifest);
+
+// A finished cat in its resting pose, for boards and the logo: `index` is the
+// cat's catalogue index, the picture fits width x height (bottom-centred).
+Surface catPortrait(const Manifest& manifest, int index, int width, int height);
+// The default sleeping cat, as on the main screen before a cat is chosen.
+Surface sleepingCatPortrait(int width, int height);
+
+// ---- armature building helpers (art_armature.cpp) ----
+
+// A picture placed in armature space: `frame` is its sheet name, (x, y) the
+// centre in the engine's y-up bone space.
+struct Part {
+    std::string frame;
+    Surface image;
+};
+
+// Crops transparent margins. Returns the crop and where the crop's centre
+// lies relative to the original picture's (ox, oy) point, in y-up units.
+Surface cropToContent(const Surface& source, double ox, double oy, double& centreX, double& centreY,
+                      int padding = 2);
+
+// Keyframe helpers.
+KeyframeDef key(int frame, float x = 0, float y = 0, float rotation = 0, float scaleX = 1, float scaleY = 1,
+                float opacity = 255, int display = 0);
+// A frame index scaled from a design length to the manifest's length.
+int at(double fraction, int frames);
+
+// The movement entries of one armature of an export, for its lengths and loops.
+const ArmatureEntry* armatureEntry(const ExportEntry& entry, const std::string& name);
+MovementDef movementFor(const ArmatureEntry* armature, const std::string& name, int defaultFrames = 60,
+                        bool defaultLoop = false);
+
+}  // namespace bake::art
