@@ -327,6 +327,49 @@ public:
     // background save of the fast-changing values and their reload on return.
     static void suspend_save();
     static void resume_load();
+
+    // Main screen (game/economy/main_screen.cpp): the screen itself, the
+    // sub-screen frame laid over it, the peeking cat and the number style.
+    void showBackground();
+    void Maingame_Start();
+    void showBlackNeko();
+    void showTimerLabel();
+    void showMidButton();
+    void midAction0();   // options: the screen arrives later
+    void midAction2();   // shop: the screen arrives later
+    void midAction3();   // facility list
+    void neko_koukan();  // cat exchange: arrives later
+    void gacha_gamen();  // draw screen: arrives later
+    void snsAction0();   // share to Facebook: arrives later
+    void snsAction1();   // share to Twitter: arrives later
+    void dougaAction();  // rewarded video: arrives later
+    void showHiyo();     // the chick: arrives later
+    void showSubview();
+    void showSub_cback();
+    void sub_back();
+    void main_open();
+    void showNekowindow();
+    void watAction();
+    // The main screen's cat keeps only its own animation data loaded.
+    void njson_manage(int cat);
+    void neko_kaihou(int cat);
+    void set_nekoanime();
+
+    // Facilities (game/economy/facilities.cpp).
+    void topAction0();
+    void topAction1();
+    void topAction2();
+    void topAction3();
+    void topAction4();
+    void topAction5();
+    void topAction6();
+    void topAction7();
+    void topAction8();
+    void topAction9();
+    void topAction(int index);
+    void recalcOutput();
+    void showTopButton();
+    void showShiListview();
 };
 
 }  // namespace purrlux

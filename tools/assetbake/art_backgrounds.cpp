@@ -1,0 +1,7 @@
+#include "art_internal.h"
+
+namespace bake::art {
+
+void registerBackgrounds(Registry& /*registry*/) {}
+
+}  // namespace bake::art

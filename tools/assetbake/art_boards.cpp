@@ -1,0 +1,7 @@
+#include "art_internal.h"
+
+namespace bake::art {
+
+void registerBoards(Registry& /*registry*/) {}
+
+}  // namespace bake::art

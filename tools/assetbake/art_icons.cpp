@@ -1,0 +1,7 @@
+#include "art_internal.h"
+
+namespace bake::art {
+
+void registerIcons(Registry& /*registry*/) {}
+
+}  // namespace bake::art
