@@ -245,11 +245,9 @@ void GameLayer::dataload() {
     infoBoardOpen = kv.getBool("TUT0");
     tutorialStage = clampedShort("TUT1", getShort("TUT1"), 0, kMaxTutorialStage);
 
+    // Watts may legitimately be negative (a clock set back charges the lost
+    // time), so only a non-finite value is repaired.
     _watnow = finiteDouble("DAT0", 0.0);
-    if (_watnow < 0) {
-        logRepair("DAT0", _watnow, 0.0);
-        _watnow = 0;
-    }
     _plustap = finiteDouble("DAT1", shisetsuOutput[0]);
     _plussec = finiteDouble("DAT2", 0.0);
     _dougatime = clampedShort("DAT3", getShort("DAT3"), 0, std::numeric_limits<std::int16_t>::max());

@@ -404,7 +404,7 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
     store().setDouble("SOU0", 1.5);
     store().setDouble("HIY0", std::numeric_limits<double>::infinity());
     store().setDouble("SHI4cos", nan);
-    store().setDouble("DAT0", -10.0);
+    store().setDouble("DAT0", -std::numeric_limits<double>::infinity());
     store().setDouble("DAT2", nan);
     store().setString("DAT3", "-20");
     store().setString("SEL0", "500");
@@ -427,7 +427,7 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
     EXPECT_EQ(GameLayer::_sellitem, 96);
 
     const std::vector<std::string> expectedLines = {
-        "TUT1: 40 -> 7",   "DAT0: -10 -> 0",       "DAT2: nan -> 0",   "DAT3: -20 -> 0",
+        "TUT1: 40 -> 7",   "DAT0: -inf -> 0",      "DAT2: nan -> 0",   "DAT3: -20 -> 0",
         "SEL0: 500 -> 96", "SHI0lev: 5000 -> 100", "SHI1lev: -3 -> 0", "SHI4cos: nan -> 1",
         "BOK2: nan -> 1",  "HIY0: inf -> 1.4",     "SOU0: 1.5 -> 1",   "OPT1: 99 -> 0",
         "CAT3: 9 -> 4",    "CAT280: -1 -> 0",      "CEN0: -5 -> 9999"};
@@ -440,6 +440,14 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
             EXPECT_EQ(lines[i], expectedLines[i]);
         }
     }
+}
+
+TEST_F(SaveStoreTest, NegativeWattsFromAClockPenaltySurviveALoad) {
+    fullSave(*newGame());
+    store().setDouble("DAT0", -3600.0);
+    auto layer = loadedGame();
+    EXPECT_EQ(GameLayer::_watnow, -3600.0);
+    EXPECT_TRUE(saveLog().empty());
 }
 
 TEST_F(SaveStoreTest, BackgroundInUseMustBeOwned) {
