@@ -370,6 +370,54 @@ public:
     void recalcOutput();
     void showTopButton();
     void showShiListview();
+
+    // Title screen, stamps and tutorial (game/meta/title.cpp).
+    void openAction1();               // start
+    void openAction2();               // collection book: arrives later
+    void debugAction1();              // erase the stamps
+    void debugAction4();              // data reset: arrives later
+    void openAc1_cback();             // the start fade-out ended: build the main screen
+    void title_stamp(int x, int y);   // touch ended on the title screen
+    void set_biganime();              // next idle movement of the big cat
+    // Info boards (game/meta/info_board.cpp): tutorial boards 0..6, draw
+    // guide 7, help 8, video 9, clock warning 10.
+    void showInfo(int board);
+    void info_cback();
+    void infoAction_back();
+    void info_cback2();
+    // Back buttons of the help board (8) and the video board (9); their
+    // screens arrive later (empty bodies in game/core/later_screens.cpp).
+    void asobipop_close();
+    void dougaAction_back();
+
+    // Touch routing and petting (game/core/touch.cpp, game/economy/petting.cpp).
+    void TouchMain(int x, int y);       // touch began on the main screen
+    void nade_check(float x, float y);  // the stroke test of one touch move
+    void nade_set(int x, int y);        // pays one stroke, label at (x, y)
+    void showPlusLabel();               // the ring of stroke labels (tags 40..49)
+    // Results screen touches (defined with the results screen, game/meta).
+    void TouchResult(int x, int y);
+    void result_bubble(int index);  // a tap on icon `index` shows its bubble
+    // Touch handlers of screens that arrive later (empty bodies in
+    // game/core/later_screens.cpp until then).
+    void hiyo_touch(int x, int y);  // the chick tap, second half of TouchMain
+    void TouchShop(int x, int y);
+    void TouchZukan(int x, int y);
+    void shopmesset(int item);  // 9999 clears the description
+    void shop_buy(int item);    // the second tap on the selected item
+    void syousaiset(int cat);
+    void syousai_flick(int dir);  // 0 right, 1 left
+    // Offline earnings (game/core/suspend_resume.cpp): a clock set back is
+    // charged once while clockBackPending waits for the time board.
+    bool clockBackCharged = false;
+
+    // Achievements and results (game/meta/achievements.cpp).
+    void showAchive(int index);  // the unlock popup of achievement `index`
+    void midAction1();           // opens the results screen
+    void showResultLabel();      // the five running totals (tags 201..205)
+    void showResultButton();     // the icon grid (tags 300..395), placed by listScroll
+    void showResultMes();        // the bubble (210) and its labels (211..213), parked
+    void result_Back();          // the sub-screen back button, by _gamestatus
 };
 
 }  // namespace purrlux

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 
@@ -167,9 +167,12 @@ void bakeOneBitmapFont(Pack& pack, const FontEntry& font, const std::set<char32_
 
     std::vector<RenderedGlyph> glyphs;
     glyphs.reserve(characters.size());
-    for (const char32_t c : characters) glyphs.push_back({c});
+    for (const char32_t c : characters) {
+        RenderedGlyph g;
+        g.codepoint = c;
+        glyphs.push_back(std::move(g));
+    }
     // FreeType faces are not thread-safe; each worker opens its own.
-    std::mutex faceMutex;
     const std::size_t workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     parallelFor(workers, [&](std::size_t worker) {
         const FreeTypeFace own(kGlyphSource, kPixelSize);
@@ -189,7 +192,6 @@ void bakeOneBitmapFont(Pack& pack, const FontEntry& font, const std::set<char32_
             g.yoffset = base - slot->bitmap_top - kPad;
         }
     });
-    (void)faceMutex;
     std::erase_if(glyphs, [](const RenderedGlyph& g) { return !g.present; });
 
     std::vector<int> pageHeights;

@@ -108,7 +108,12 @@ int main(int argc, char** argv) {
         bake::PackReport report;
         timed("stand-ins", [&] { report = pack.finish(); });
 
-        for (const std::string& entry : report.fallbackEntries) std::printf("assetbake: stand-in: %s\n", entry.c_str());
+        // A few names say what is missing; the count says how much.
+        constexpr std::size_t kListed = 12;
+        for (std::size_t i = 0; i < report.fallbackEntries.size() && i < kListed; ++i)
+            std::printf("assetbake: stand-in: %s\n", report.fallbackEntries[i].c_str());
+        if (report.fallbackEntries.size() > kListed)
+            std::printf("assetbake: stand-in: ... and %zu more\n", report.fallbackEntries.size() - kListed);
         std::printf("assetbake: %zu files written; stand-ins: %zu files, %zu sheet frames, %zu movements\n",
                     report.filesWritten, report.fallbackFiles, report.fallbackFrames, report.fallbackMovements);
         for (const std::string& problem : report.problems) std::fprintf(stderr, "assetbake: error: %s\n", problem.c_str());

@@ -55,7 +55,7 @@ std::string expand(std::string pattern, const std::string& number, const std::st
 }
 
 std::string threeDigits(int n) {
-    char buffer[8];
+    char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%03d", n);
     return buffer;
 }
@@ -111,10 +111,11 @@ void readCats(const json& cats, Manifest& m) {
     readSize(cats, "partSize", partW, partH, where);
     const std::vector<MovementEntry> movements = readMovements(member(cats, "movements", where), where);
 
-    SheetEntry* collection = nullptr;
-    for (SheetEntry& s : m.sheets)
-        if (s.plist == m.collectionSheet) collection = &s;
-    if (!collection) fail("cats: the collection sheet " + m.collectionSheet + " is not among the sheets");
+    // An index, not a pointer: the per-cat sheets are appended to the same list.
+    std::size_t collection = m.sheets.size();
+    for (std::size_t k = 0; k < m.sheets.size(); ++k)
+        if (m.sheets[k].plist == m.collectionSheet) collection = k;
+    if (collection == m.sheets.size()) fail("cats: the collection sheet " + m.collectionSheet + " is not among the sheets");
 
     bool previousWasBase = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -146,10 +147,14 @@ void readCats(const json& cats, Manifest& m) {
         cat.partWidth = partW;
         cat.partHeight = partH;
 
-        collection->frames.push_back({cat.collectionFrame, collectionW, collectionH, "collection picture of " + cat.name});
+        m.sheets[collection].frames.push_back({cat.collectionFrame, collectionW, collectionH, "collection picture of " + cat.name});
+        // The draw shows part pictures of base and limited cats only (evolved
+        // forms come from evolution, never from a draw), so an evolved form's
+        // sheet does not repeat its base form's: one sheet owns each frame name.
         SheetEntry& sheet = sheetFor(m, cat.sheetPlist, cat.sheetPng);
-        for (const std::string& part : cat.partFrames)
-            sheet.frames.push_back({part, partW, partH, "part picture of " + cat.name});
+        if (cat.form != CatEntry::Form::Evolved)
+            for (const std::string& part : cat.partFrames)
+                sheet.frames.push_back({part, partW, partH, "part picture of " + cat.name});
         ExportEntry e;
         e.path = cat.exportPath;
         e.sheets = {cat.sheetPlist};

@@ -82,7 +82,10 @@ struct CatEntry {
     std::string sheetPng;    // "neko/Neko_CHR001/Neko_CHR0010.png"
     std::string armature;    // "Neko_CHR001"
     std::string collectionFrame;  // "ss001.png"
-    std::vector<std::string> partFrames;  // "neko001_r.png", "neko001_y1.png", "neko001_y2.png"
+    // "neko001_r.png", "neko001_y1.png", "neko001_y2.png": in the cat's own
+    // sheet for base and limited forms; an evolved form names its base
+    // form's, which live in the base form's sheet.
+    std::vector<std::string> partFrames;
     // Sizes the collection picture and the part pictures are meant to have.
     int collectionWidth = 0, collectionHeight = 0;
     int partWidth = 0, partHeight = 0;

@@ -12,6 +12,10 @@
 #include <thread>
 
 #include "sheet_packer.h"
+// stb's PNG writer, compiled here with internal linkage so the baker's code
+// can share a program with the engine (which compiles its own copy).
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
 
 namespace bake {
@@ -510,11 +514,15 @@ void Pack::writeFallbackFile(const std::string& path) {
 }
 
 void Pack::writeFallbackSheet(const SheetEntry& sheet) {
-    // An extra frame gives a stand-in armature something to show even when the
-    // manifest lists no frames for its sheet.
+    // Every listed frame, plus one extra that gives a stand-in armature
+    // something to show even when the manifest lists no frames for its sheet.
     std::vector<Frame> frames;
-    const std::string standIn = fileNameOf(withExtension(sheet.plist, "")) + "_standin.png";
-    frames.push_back({standIn, labelledPicture(96, 96, fileNameOf(withExtension(sheet.plist, "")))});
+    for (const PictureEntry& listed : sheet.frames)
+        frames.push_back({listed.path, labelledPicture(listed.width > 0 ? listed.width : kDefaultStandInSize,
+                                                       listed.height > 0 ? listed.height : kDefaultStandInSize,
+                                                       listed.path)});
+    const std::string stem = fileNameOf(withExtension(sheet.plist, ""));
+    frames.push_back({stem + "_standin.png", labelledPicture(96, 96, stem)});
     noteFallback(sheet.plist, &PackReport::fallbackFiles);
     addSheet(sheet.plist, sheet.png.empty() ? withExtension(sheet.plist, ".png") : sheet.png, std::move(frames));
 }
@@ -560,17 +568,24 @@ PackReport Pack::finish() {
     const auto inScope = [this](const std::string& path) { return !inScope_ || inScope_(path); };
 
     flushSheets();
-    // Stand-ins, sheets before exports (a stand-in export shows a frame of its sheet).
+    // Stand-ins, sheets before exports (a stand-in export shows a frame of
+    // its sheet). Each is its own file, so they are drawn in parallel.
+    std::vector<const SheetEntry*> sheets;
     for (const SheetEntry& sheet : manifest_.sheets)
-        if (inScope(sheet.plist) && !produced(sheet.plist)) writeFallbackSheet(sheet);
+        if (inScope(sheet.plist) && !produced(sheet.plist)) sheets.push_back(&sheet);
+    parallelFor(sheets.size(), [&](std::size_t i) { writeFallbackSheet(*sheets[i]); });
+
+    std::vector<std::function<void()>> rest;
     for (const ExportEntry& entry : manifest_.exports)
-        if (inScope(entry.path) && !produced(entry.path)) writeFallbackExport(entry);
+        if (inScope(entry.path) && !produced(entry.path)) rest.push_back([this, &entry] { writeFallbackExport(entry); });
+    std::set<std::string> pictures;
     for (const PictureEntry& picture : manifest_.pictures)
-        if (inScope(picture.path) && !produced(picture.path)) writeFallbackFile(picture.path);
+        if (inScope(picture.path) && !produced(picture.path)) pictures.insert(picture.path);
     for (const ParticleEntry& particle : manifest_.particles)
-        if (!particle.texture.empty() && inScope(particle.texture) && !produced(particle.texture) &&
-            !manifest_.picture(particle.texture))
-            writeFallbackFile(particle.texture);
+        if (!particle.texture.empty() && inScope(particle.texture) && !produced(particle.texture))
+            pictures.insert(particle.texture);
+    for (const std::string& path : pictures) rest.push_back([this, path] { writeFallbackFile(path); });
+    parallelFor(rest.size(), [&](std::size_t i) { rest[i](); });
 
     // The manifest check: every file on disk, every displayed frame in a sheet.
     PackReport report;

@@ -65,4 +65,20 @@ const px::Node* findByTag(const px::Node& root, int tag) {
     return nullptr;
 }
 
+const px::Node* findByName(const px::Node& root, const std::string& name) {
+    std::vector<const px::Node*> level{&root};
+    std::vector<const px::Node*> next;
+    while (!level.empty()) {
+        next.clear();
+        for (const px::Node* node : level) {
+            for (const px::NodePtr& child : node->children()) {
+                if (child->name() == name) return child.get();
+                next.push_back(child.get());
+            }
+        }
+        level.swap(next);
+    }
+    return nullptr;
+}
+
 }  // namespace purrlux::sim

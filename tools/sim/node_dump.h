@@ -25,4 +25,7 @@ nlohmann::ordered_json describeNode(const px::Node& node, const HandleNames& han
 // The first node with this tag in the tree, shallowest first, in draw order; nullptr if none.
 const px::Node* findByTag(const px::Node& root, int tag);
 
+// The first node with this name, found the same way; nullptr if none.
+const px::Node* findByName(const px::Node& root, const std::string& name);
+
 }  // namespace purrlux::sim

@@ -430,7 +430,8 @@ bool ScriptRunner::resolve(const std::string& name, nlohmann::ordered_json& valu
         return true;
     }
     if (name.starts_with(kNode)) {
-        // node:SELECTOR.FIELD where SELECTOR is a tag or a handle field name.
+        // node:SELECTOR.FIELD where SELECTOR is a tag, a handle field name or
+        // @ and a node name (menu items are named after their callbacks).
         const std::string spec = name.substr(kNode.size());
         std::size_t dot = spec.find('.');
         // A handle name may carry an index ("awaSprites[3].visible").
@@ -442,6 +443,8 @@ bool ScriptRunner::resolve(const std::string& name, nlohmann::ordered_json& valu
         long long tag = 0;
         if (parseInt(selector, tag)) {
             node = scene ? findByTag(*scene, static_cast<int>(tag)) : nullptr;
+        } else if (selector.starts_with('@')) {
+            node = scene ? findByName(*scene, selector.substr(1)) : nullptr;
         } else {
             bool known = false;
             node = layer ? handleTarget(*layer, selector, known) : nullptr;

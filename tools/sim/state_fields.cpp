@@ -424,6 +424,7 @@ std::vector<StateField> buildFields() {
     PX_FIELD(itemIconNames);
     PX_FIELD(nekoNumbers);
     PX_FIELD(nekoAnimeIds);
+    PX_FIELD(clockBackCharged);
 
     PX_STATIC(_snsstatus);
     PX_STATIC(_gamestatus);

@@ -1,0 +1,562 @@
+// purrlux: the desktop game. An SDL2 window with the OpenGL renderer,
+// SDL_mixer audio, the save in $XDG_DATA_HOME/purrlux/save.db and the
+// desktop host (in-game video overlay, sharing through the browser).
+//
+// With --script the simulator's commands drive the game in the real window
+// instead of the player (end-to-end tests under Xvfb).
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "app/game_app.h"
+#include "game/data/game_layer.h"
+#include "platform/desktop_host.h"
+#include "px/engine.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_loop.h"
+#include "sdl/sdl_window.h"
+#include "tools/sim/headless.h"
+#include "tools/sim/script.h"
+#include "tools/sim/session.h"
+#include "tools/sim/state_fields.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: purrlux [options]\n"
+    "  --store PATH        the save file (default $XDG_DATA_HOME/purrlux/save.db)\n"
+    "  --assets DIR        the asset pack (default $PURRLUX_ASSETS or <exe dir>/../assets)\n"
+    "  --size WxH          window size in screen points (default 450x800; 640x1136 with --script)\n"
+    "  --no-video          no rewarded videos (also PURRLUX_NO_VIDEO=1)\n"
+    "  --no-open           never open a browser (also PURRLUX_NO_OPEN=1)\n"
+    "  --frames N          quit after N frames (through the background save)\n"
+    "  --screenshot FILE   with --frames: save the last frame as PNG\n"
+    "  --stats             print frame, draw-call, start-up and memory figures at exit\n"
+    "  --verbose           print log lines as they happen (default: on, off for scripts)\n"
+    "  --quiet             do not print log lines\n"
+    "scripted runs (the simulator's commands, see docs/simulator.md):\n"
+    "  --script FILE|-     run the script in the window instead of the player\n"
+    "  --host sim|desktop  who answers the host calls (default sim: the script's `host` command)\n"
+    "  --now EPOCH --tz ZONE --seed N   the scripted clock and random sources\n"
+    "  --reference-screenshots  also write each screenshot as the software renderer draws it (NAME-software.png)\n";
+
+struct Settings {
+    std::string storePath;
+    std::string assetsDir;
+    // Window size in screen points: portrait 450 x 800 for the player; a
+    // script gets the simulator's 640 x 1136 so its coordinates mean the same.
+    std::optional<int> width;
+    std::optional<int> height;
+    bool video = true;
+    bool openUrls = true;
+    long long frames = -1;
+    std::string screenshotPath;
+    bool stats = false;
+    std::optional<bool> echoLog;  // default: on for the player, off for scripts
+    // Scripted runs.
+    std::string scriptPath;
+    bool desktopHostInScript = false;
+    std::int64_t now = 1767225600;
+    std::string timeZone;
+    std::optional<long> seed;
+    bool referenceShots = false;
+};
+
+int usage(const std::string& problem) {
+    std::cerr << "purrlux: " << problem << "\n" << kUsage;
+    return kExitUsage;
+}
+
+bool envFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string(v) != "0";
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !purrlux::sim::parseInt(text.substr(0, x), w) ||
+        !purrlux::sim::parseInt(text.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Returns 0 to go on, else the exit status.
+int parseArguments(int argc, char** argv, Settings& s) {
+    s.video = !envFlag("PURRLUX_NO_VIDEO");
+    s.openUrls = !envFlag("PURRLUX_NO_OPEN");
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string v;
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return !out.empty();
+        };
+        long long number = 0;
+        if (arg == "--store") {
+            if (!value(s.storePath)) return usage("--store needs a path");
+        } else if (arg == "--assets") {
+            if (!value(s.assetsDir)) return usage("--assets needs a directory");
+        } else if (arg == "--size" || arg == "--screen") {
+            int w = 0, h = 0;
+            if (!value(v) || !parseSize(v, w, h)) return usage(arg + " needs WIDTHxHEIGHT, e.g. 450x800");
+            s.width = w;
+            s.height = h;
+        } else if (arg == "--no-video") {
+            s.video = false;
+        } else if (arg == "--no-open") {
+            s.openUrls = false;
+        } else if (arg == "--frames") {
+            if (!value(v) || !purrlux::sim::parseInt(v, number) || number < 0) return usage("--frames needs a count");
+            s.frames = number;
+        } else if (arg == "--screenshot") {
+            if (!value(s.screenshotPath)) return usage("--screenshot needs a file");
+        } else if (arg == "--stats") {
+            s.stats = true;
+        } else if (arg == "--verbose") {
+            s.echoLog = true;
+        } else if (arg == "--quiet") {
+            s.echoLog = false;
+        } else if (arg == "--script") {
+            if (!value(s.scriptPath)) return usage("--script needs a file or -");
+        } else if (arg == "--host") {
+            if (!value(v) || (v != "sim" && v != "desktop")) return usage("--host is sim or desktop");
+            s.desktopHostInScript = v == "desktop";
+        } else if (arg == "--now") {
+            if (!value(v) || !purrlux::sim::parseInt(v, number)) return usage("--now needs whole seconds");
+            s.now = number;
+        } else if (arg == "--tz") {
+            if (!value(s.timeZone)) return usage("--tz needs a zone name");
+        } else if (arg == "--seed") {
+            if (!value(v) || !purrlux::sim::parseInt(v, number)) return usage("--seed needs a whole number");
+            s.seed = static_cast<long>(number);
+        } else if (arg == "--reference-screenshots") {
+            s.referenceShots = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::cout << kUsage;
+            return -1;
+        } else {
+            return usage("unknown option " + arg);
+        }
+    }
+    if (!s.screenshotPath.empty() && s.frames < 0) return usage("--screenshot needs --frames");
+    return 0;
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string defaultAssets() {
+    if (const char* env = std::getenv("PURRLUX_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const fs::path pack = fs::path(executableDir()) / ".." / "assets";
+    if (fs::is_directory(pack, ec)) return fs::weakly_canonical(pack, ec).string();
+    return "";
+}
+
+std::string ensureDir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+long residentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+bool openInBrowser(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
+void designRule(px::Director& director, px::Size pixels) {
+    // Only once the game has set its design resolution (at launch).
+    if (director.designSize().width <= 0) return;
+    director.setDesignResolution({purrlux::kDesignWidth, purrlux::kDesignHeight}, purrlux::launchPolicy(pixels));
+}
+
+px::sdl::WindowOptions windowOptions(const Settings& s, const px::GLContextAttrs& attrs) {
+    px::sdl::WindowOptions options;
+    const bool scripted = !s.scriptPath.empty();
+    options.width = s.width.value_or(scripted ? 640 : 450);
+    options.height = s.height.value_or(scripted ? 1136 : 800);
+    options.attrs = attrs;
+    // A script runs as fast as the machine allows; the player gets vsync.
+    options.vsync = s.scriptPath.empty();
+    return options;
+}
+
+// Figures for --stats, measured while the game runs.
+struct StartupWatch {
+    Clock::time_point processStart = Clock::now();
+    std::optional<double> titleAfter;
+    std::uint32_t titleDrawCalls = 0;
+    std::uint64_t titleFrame = 0;
+
+    void afterFrame(const px::sdl::Loop& loop) {
+        if (purrlux::GameLayer::_gamestatus != purrlux::STATE_TITLE) return;
+        if (!titleAfter) {
+            titleAfter = std::chrono::duration<double>(Clock::now() - processStart).count();
+            titleFrame = loop.stats().frames;
+        }
+        titleDrawCalls = loop.stats().lastDrawCalls;
+    }
+
+    void print(const px::sdl::Loop& loop, px::sdl::Window& window) const {
+        const px::sdl::LoopStats& st = loop.stats();
+        std::fprintf(stderr,
+                     "stats: context %s; vsync %s\n"
+                     "stats: %llu frames, CPU per frame (update + draw list + render submit) %.3f ms average, "
+                     "%.3f ms worst\n"
+                     "stats: last frame %u draw calls, %u quads; on the title %u draw calls\n"
+                     "stats: start-up to the title %s; resident memory %.1f MB\n",
+                     window.description().c_str(), loop.vsyncWorking() ? "on" : "off (sleep pacing)",
+                     static_cast<unsigned long long>(st.frames), st.averageCpuMs(), st.worstCpuSeconds * 1000.0,
+                     st.lastDrawCalls, st.lastQuads, titleDrawCalls,
+                     titleAfter ? (std::to_string(*titleAfter) + " s").c_str() : "not reached",
+                     static_cast<double>(residentKilobytes()) / 1024.0);
+    }
+};
+
+// ---- the player's game ----------------------------------------------------------
+
+int runInteractive(const Settings& s) {
+    StartupWatch watch;
+    const std::string dataDir = ensureDir(purrlux::userDataDir());
+    const std::string storePath = s.storePath.empty() ? dataDir + "save.db" : s.storePath;
+
+    px::EngineParts parts;
+    parts.platform = std::make_unique<px::SystemPlatform>();
+    std::string noAudio;
+    parts.audio = px::sdl::openAudio(noAudio);
+    const std::string assets = s.assetsDir.empty() ? defaultAssets() : s.assetsDir;
+    if (!assets.empty()) parts.assetPaths.push_back(assets);
+    parts.writableDir = dataDir;
+    px::Engine engine(std::move(parts));
+    engine.log().setEchoToStderr(s.echoLog.value_or(true));
+    if (!noAudio.empty()) engine.log().warn("audio", "no audio device, playing silently: " + noAudio);
+    if (assets.empty()) engine.log().warn("main", "no asset pack found: every picture is a placeholder");
+
+    auto store = px::SqliteStore::open(storePath, engine.log());
+    if (!store) {
+        std::cerr << "purrlux: cannot open the save file " << storePath << "\n";
+        return 1;
+    }
+    engine.setStore(std::move(store));
+
+    px::sdl::Loop* loopRef = nullptr;
+    purrlux::DesktopHostOptions hostOptions;
+    hostOptions.videoAvailable = s.video;
+    const std::string pictures = purrlux::userPicturesDir();
+    hostOptions.picturesDir = (pictures.empty() ? dataDir : pictures + "/") + "Purrlux";
+    purrlux::DesktopHostHooks hooks;
+    if (s.openUrls) hooks.openUrl = openInBrowser;
+    hooks.cycleForeground = [&loopRef] {
+        if (loopRef) loopRef->requestForegroundCycle();
+    };
+    purrlux::DesktopHost host(hostOptions, hooks);
+    purrlux::setHost(&host.registry());
+    engine.setWebViewHook([&engine, open = s.openUrls](const std::string& fullPath) {
+        const std::string url = purrlux::fileUrl(fs::absolute(fullPath).string());
+        if (!open || !openInBrowser(url)) {
+            engine.log().info("webview", "page at " + url);
+            return;
+        }
+        engine.log().info("webview", "opened " + url);
+    });
+
+    std::unique_ptr<purrlux::GameApp> app = purrlux::libraryMain();
+    px::GLContextAttrs attrs;
+    app->initGLContextAttrs(attrs);
+    std::string error;
+    auto window = px::sdl::Window::create(windowOptions(s, attrs), error);
+    if (!window) {
+        purrlux::setHost(nullptr);
+        std::cerr << "purrlux: " << error << "\n";
+        return 1;
+    }
+    engine.log().info("main", "GL context: " + window->description());
+
+    px::sdl::Loop loop(*window, engine, *app);
+    loopRef = &loop;
+    loop.setResizeRule([&engine](px::Size pixels) { designRule(engine.director(), pixels); });
+    loop.applyFrameSize();
+    app->applicationDidFinishLaunching();
+    loop.setAfterFrame([&](px::sdl::Loop& l) {
+        watch.afterFrame(l);
+        if (s.frames < 0 || static_cast<long long>(l.stats().frames) < s.frames) return;
+        if (!s.screenshotPath.empty()) {
+            px::Image shot;
+            l.window().renderer().readPixels(static_cast<int>(engine.director().frameSize().width),
+                                             static_cast<int>(engine.director().frameSize().height), shot);
+            if (!px::writePng(s.screenshotPath, shot)) engine.log().warn("main", "cannot write " + s.screenshotPath);
+        }
+        l.enterBackground();
+        l.stop();
+    });
+    if (s.frames == 0) {
+        loop.enterBackground();
+    } else {
+        loop.run();
+    }
+    if (s.stats) watch.print(loop, *window);
+    loopRef = nullptr;
+    purrlux::setHost(nullptr);
+    app.reset();
+    return 0;
+}
+
+// ---- scripted runs --------------------------------------------------------------
+
+class DesktopTarget : public purrlux::sim::SimTarget {
+public:
+    static std::unique_ptr<DesktopTarget> create(const Settings& s, std::string& error) {
+        std::unique_ptr<DesktopTarget> target(new DesktopTarget(s));
+        if (!target->makeTempDir(error) || !target->start(error)) return nullptr;
+        return target;
+    }
+
+    ~DesktopTarget() override {
+        shutDown();
+        loop_.reset();
+        window_.reset();
+        std::error_code ec;
+        if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
+    }
+
+    px::Engine& engine() override { return *engine_; }
+    px::ScriptedPlatform& platform() override { return *platform_; }
+    purrlux::sim::SimHost& host() override { return simHost_; }
+
+    void frame(double dt) override {
+        if (!loop_->pumpEvents()) {
+            // Closed in the middle of a script: stop as a killed process would.
+            std::cerr << "purrlux: the window was closed; the script stops here\n";
+            std::_Exit(purrlux::sim::kExitFailed);
+        }
+        loop_->frame(dt);
+        watch_.afterFrame(*loop_);
+    }
+    void background() override { app_->applicationDidEnterBackground(); }
+    void foreground() override { app_->applicationWillEnterForeground(); }
+
+    bool restart(std::string& error) override {
+        const std::int64_t now = platform_->now();
+        shutDown();
+        purrlux::sim::resetStatics();
+        simHost_.resetSession();
+        // The old engine's textures are gone with it.
+        window_->renderer().shutdown();
+        std::string why;
+        if (!window_->renderer().init(window_->renderer().flavor(), why)) {
+            error = "renderer: " + why;
+            return false;
+        }
+        return launch(now, error);
+    }
+
+    bool screenshot(const std::string& path, std::string& error) override {
+        px::DrawList list;
+        engine_->director().buildDrawList(list);
+        px::Image shot;
+        if (!window_->renderer().renderToImage(list, loop_->viewport(), {0, 0, 0, 255}, shot)) {
+            error = "the GL renderer could not draw off screen";
+            return false;
+        }
+        if (!px::writePng(path, shot)) {
+            error = "could not write " + path;
+            return false;
+        }
+        if (settings_.referenceShots) {
+            px::Image reference;
+            engine_->renderScene(reference);
+            const fs::path p(path);
+            const std::string referencePath = (p.parent_path() / (p.stem().string() + "-software.png")).string();
+            if (!px::writePng(referencePath, reference)) {
+                error = "could not write " + referencePath;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void printStats() const { watch_.print(*loop_, *window_); }
+
+private:
+    explicit DesktopTarget(const Settings& s) : settings_(s) {}
+
+    bool makeTempDir(std::string& error) {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "purrlux-desktop-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) {
+            error = "could not create a temporary directory";
+            return false;
+        }
+        tempDir_ = pattern;
+        storePath_ = settings_.storePath.empty() ? tempDir_ + "/save.sqlite" : settings_.storePath;
+        writableDir_ = tempDir_ + "/files/";
+        return true;
+    }
+
+    // The first launch also opens the window, after the game has said which
+    // GL attributes it wants.
+    bool start(std::string& error) {
+        if (!buildEngine(settings_.now, error)) return false;
+        px::GLContextAttrs attrs;
+        app_->initGLContextAttrs(attrs);
+        window_ = px::sdl::Window::create(windowOptions(settings_, attrs), error);
+        if (!window_) return false;
+        engine_->log().info("main", "GL context: " + window_->description());
+        px::sdl::LoopOptions options;
+        options.acceptInput = false;
+        options.autoLifecycle = false;
+        loop_ = std::make_unique<px::sdl::Loop>(*window_, *engine_, *app_, options);
+        return launchApp(error);
+    }
+
+    bool launch(std::int64_t now, std::string& error) {
+        if (!buildEngine(now, error)) return false;
+        loop_->setEngine(*engine_);
+        loop_->setApplication(*app_);
+        return launchApp(error);
+    }
+
+    bool buildEngine(std::int64_t now, std::string& error) {
+        px::EngineParts parts;
+        auto platform = std::make_unique<px::ScriptedPlatform>(
+            now, settings_.seed ? static_cast<std::uint64_t>(*settings_.seed) : 1);
+        platform->setTimeZone(settings_.timeZone);
+        if (settings_.seed) platform->setFixedSeed(*settings_.seed);
+        platform_ = platform.get();
+        parts.platform = std::move(platform);
+        // Recorded sounds, so `dump` and `expect sounds[...]` work as in the simulator.
+        parts.audio = std::make_unique<px::RecordingAudio>();
+        const std::string assets = settings_.assetsDir.empty() ? defaultAssets() : settings_.assetsDir;
+        if (!assets.empty()) parts.assetPaths.push_back(assets);
+        parts.writableDir = writableDir_;
+        engine_ = std::make_unique<px::Engine>(std::move(parts));
+        engine_->log().setEchoToStderr(settings_.echoLog.value_or(false));
+        auto store = px::SqliteStore::open(storePath_, engine_->log());
+        if (!store) {
+            error = "could not open the store " + storePath_;
+            return false;
+        }
+        engine_->setStore(std::move(store));
+        engine_->setWebViewHook([this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
+
+        if (settings_.desktopHostInScript) {
+            purrlux::DesktopHostOptions options;
+            options.videoAvailable = settings_.video;
+            options.picturesDir = tempDir_ + "/pictures";
+            purrlux::DesktopHostHooks hooks;
+            // A script never opens a browser; the host logs the address.
+            hooks.cycleForeground = [this] {
+                if (loop_) loop_->requestForegroundCycle();
+            };
+            desktopHost_ = std::make_unique<purrlux::DesktopHost>(options, hooks);
+            purrlux::setHost(&desktopHost_->registry());
+        } else {
+            purrlux::setHost(&simHost_.registry());
+        }
+        app_ = purrlux::libraryMain();
+        return true;
+    }
+
+    bool launchApp(std::string& error) {
+        loop_->setResizeRule([this](px::Size pixels) { designRule(engine_->director(), pixels); });
+        loop_->applyFrameSize();
+        if (!app_->applicationDidFinishLaunching()) {
+            error = "the game did not launch";
+            return false;
+        }
+        return true;
+    }
+
+    void shutDown() {
+        // As when the process is killed: nothing is saved on the way.
+        app_.reset();
+        desktopHost_.reset();
+        engine_.reset();
+        platform_ = nullptr;
+        purrlux::setHost(nullptr);
+    }
+
+    Settings settings_;
+    std::string tempDir_;
+    std::string storePath_;
+    std::string writableDir_;
+    purrlux::sim::SimHost simHost_;
+    std::unique_ptr<purrlux::DesktopHost> desktopHost_;
+    std::unique_ptr<px::Engine> engine_;
+    px::ScriptedPlatform* platform_ = nullptr;
+    std::unique_ptr<purrlux::GameApp> app_;
+    std::unique_ptr<px::sdl::Window> window_;
+    std::unique_ptr<px::sdl::Loop> loop_;
+    StartupWatch watch_;
+};
+
+int runScript(const Settings& s) {
+    std::string text;
+    if (s.scriptPath == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(s.scriptPath, std::ios::binary);
+        if (!in) return usage("cannot read " + s.scriptPath);
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
+    // A malformed script is reported before the window opens.
+    std::vector<purrlux::sim::Command> commands;
+    purrlux::sim::ParseError parseError;
+    const std::string source = s.scriptPath == "-" ? "stdin" : s.scriptPath;
+    if (!purrlux::sim::parseScript(text, commands, parseError)) {
+        std::cerr << source << ":" << parseError.line << ": " << parseError.message << "\n";
+        return purrlux::sim::kExitMalformed;
+    }
+    std::string error;
+    auto target = DesktopTarget::create(s, error);
+    if (!target) {
+        std::cerr << "purrlux: " << error << "\n";
+        return purrlux::sim::kExitFailed;
+    }
+    purrlux::sim::ScriptRunner runner(*target, std::cout, std::cerr);
+    const int rc = runner.runText(text, source);
+    std::cout << std::flush;
+    if (s.stats) target->printStats();
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    if (const int rc = parseArguments(argc, argv, settings); rc != 0) return rc < 0 ? 0 : rc;
+    const int rc = settings.scriptPath.empty() ? runInteractive(settings) : runScript(settings);
+    SDL_Quit();
+    return rc;
+}

@@ -1,0 +1,475 @@
+// The ten power facilities on screen: the button row with its level and
+// price labels, buying a level, the per-frame upkeep of the buttons (they
+// light up with a bell the moment a level becomes affordable), the icons that
+// fly from a button to the cat or the blackboard, the count-up of the
+// per-second label, the lamp and socket of the first purchases, and the
+// facility list screen.
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "game/data/game_layer.h"
+#include "game/economy/facility_rules.h"
+#include "px/engine.h"
+
+namespace purrlux {
+
+namespace {
+
+constexpr int kTagTutorialPointer = 7;
+constexpr int kTagFirstButton = 15;
+constexpr int kTagFirstMenu = 25;  // buttons 0-4; 26 holds 5-9
+constexpr int kTagFirstFlyingIcon = 60;
+constexpr int kTagFacilityList = 160;
+constexpr int kTagFirstLevelLabel = 170;
+constexpr int kTagFirstPriceLabel = 180;
+
+constexpr int kButtonsPerRow = 5;
+constexpr float kButtonWidth = 128;
+constexpr float kUpperRowY = 915;
+constexpr float kRowGap = 90;
+constexpr int kFlyingSlots = 10;
+constexpr int kFlashSlots = 10;
+constexpr int kFacilityFromTap = 0;
+constexpr int kFacilityWithSocket = 3;
+
+// Arrival heights of the flying icons: the cat for facility 0, the
+// blackboard for the per-second facilities.
+constexpr float kTapIconArrivalY = 595;
+constexpr float kSecondIconArrivalY = 715;
+constexpr int kMiniFlyingToCat = 1;
+constexpr int kMiniFlyingToBoard = 2;
+
+// Count-up of the per-second label.
+constexpr int kMisecIdle = 0;
+constexpr int kMisecSwelling = 1;
+constexpr int kMisecCounting = 2;
+constexpr int kMisecShrinking = 3;
+constexpr float kMisecRestScale = 0.68f;
+constexpr int kMisecPulseUsed = 35;
+constexpr int kMisecLabelZ = 6;
+constexpr int kMisecRaisedZ = 28;
+
+constexpr px::Color3B kWhite{255, 255, 255};
+constexpr px::Color3B kGreen{0, 255, 0};
+constexpr px::Color3B kRed{255, 0, 0};
+constexpr px::Color3B kYellow{255, 255, 0};
+constexpr px::Color3B kUnaffordableTint{90, 90, 90};
+
+constexpr const char* kPerSecondPrefix = "毎秒 ";
+constexpr const char* kPriceFont = "fonts/arial.ttc";
+constexpr float kPriceFontSize = 14;
+constexpr const char* kDigitStrip = "num_25.png";
+constexpr int kDigitWidth = 25;
+constexpr int kDigitHeight = 33;
+
+// Left edge of the 640-wide column the main screen is laid out in.
+float columnLeft(const GameLayer& layer) {
+    return layer.visibleSize.width / 2 - 320;
+}
+
+int rowOf(int facility) {
+    return facility / kButtonsPerRow;
+}
+
+int columnOf(int facility) {
+    return facility % kButtonsPerRow;
+}
+
+std::string levelText(int level) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", level);
+    return text;
+}
+
+std::string priceText(double price) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.0f", price);
+    return text;
+}
+
+FacilityOutputInputs outputInputs(const GameLayer& layer) {
+    FacilityOutputInputs in;
+    for (int i = 0; i < kShisetsuCount && i < static_cast<int>(GameLayer::_shisetsu.size()); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        in.levels[k] = GameLayer::_shisetsu[k].level;
+        in.output[k] = GameLayer::_shisetsu[k].output;
+        in.bonusAdd[k] = layer.bonusAdd[i];
+        in.bonusMul[k] = layer.bonusMul[i];
+        in.bonusPerLevel[k] = layer.bonusPerLevel[i];
+    }
+    in.bonusAll = layer.bonusAll;
+    return in;
+}
+
+bool facilitiesReady() {
+    return GameLayer::_shisetsu.size() >= static_cast<std::size_t>(kShisetsuCount);
+}
+
+// Removes an armature when its (non-looping) movement has played out.
+void removeWhenComplete(px::Armature& armature) {
+    armature.setMovementHandler([](px::Armature& self, px::MovementEventType type, const std::string&) {
+        if (type == px::MovementEventType::Complete) self.removeFromParent(true);
+    });
+}
+
+}  // namespace
+
+// ---- buying ------------------------------------------------------------------
+
+void GameLayer::topAction0() {
+    // The first purchase of petting is what the tutorial pointer points at.
+    removeChildByTag(kTagTutorialPointer, true);
+    topAction(0);
+}
+void GameLayer::topAction1() {
+    topAction(1);
+}
+void GameLayer::topAction2() {
+    topAction(2);
+}
+void GameLayer::topAction3() {
+    topAction(3);
+}
+void GameLayer::topAction4() {
+    topAction(4);
+}
+void GameLayer::topAction5() {
+    topAction(5);
+}
+void GameLayer::topAction6() {
+    topAction(6);
+}
+void GameLayer::topAction7() {
+    topAction(7);
+}
+void GameLayer::topAction8() {
+    topAction(8);
+}
+void GameLayer::topAction9() {
+    topAction(9);
+}
+
+void GameLayer::recalcOutput() {
+    const FacilityOutputInputs in = outputInputs(*this);
+    _plustap = tapOutput(in);
+    // The count-up starts from the value shown before this change, unless one
+    // is already running (it then retargets from where it is).
+    if (misecState == kMisecIdle) misecShown = _plussec;
+    _plussec = perSecondOutput(in);
+}
+
+void GameLayer::topAction(int index) {
+    if (_gamestatus != STATE_MAIN) return;
+    if (index < 0 || index >= kShisetsuCount || !facilitiesReady()) return;
+    Shisetsu& facility = _shisetsu[static_cast<std::size_t>(index)];
+    const int level = facility.level;
+
+    if (level < kMaxFacilityLevel) {
+        const double price = facilityPrice(facility.baseCost, costGrowth, level);
+        if (_watnow < price) return;
+
+        px::Audio& audio = px::engine().audio();
+        if (shisetsuSoundId != -1) audio.stopEffect(shisetsuSoundId);
+        shisetsuSoundId = audio.playEffect(shisetsuSounds[index], false);
+
+        _watnow -= price;
+        facility.level = static_cast<std::int16_t>(level + 1);
+        const double newPrice = facilityPrice(facility.baseCost, costGrowth, facility.level);
+        shisetsu_save(index);
+
+        if (auto* label = childByTagAs<px::Label>(kTagFirstLevelLabel + index))
+            label->setString(levelText(facility.level));
+        if (auto* label = childByTagAs<px::Label>(kTagFirstPriceLabel + index)) {
+            if (facility.level == kMaxFacilityLevel) {
+                label->setString("MAX");
+                label->setColor(kWhite);
+            } else {
+                label->setString(priceText(newPrice));
+                label->setColor(_watnow >= newPrice ? kGreen : kRed);
+            }
+        }
+
+        recalcOutput();
+
+        if (index == kFacilityFromTap) {
+            // The cat blushes; petting does not touch the per-second label.
+            std::shared_ptr<px::Armature> tere = px::Armature::create("Tere_CHR");
+            tere->setPosition(visibleSize.width / 2 + 2, 515);
+            tere->play("hoho");
+            removeWhenComplete(*tere);
+            addChild(tere, 8);
+            tereAnime = tere;
+        } else if (misecLabel) {
+            if (misecState == kMisecIdle) {
+                misecLabel->setLocalZOrder(kMisecRaisedZ);
+                misecLabel->runAction(px::sequence({
+                    px::scaleTo(0.2, kMisecRestScale),
+                    px::spawn({px::scaleTo(0.1, 1.25f), px::tintTo(0.1, kYellow)}),
+                }));
+                misecState = kMisecSwelling;
+                misecWave = 0;
+            } else {
+                insComma(numberStyle, _plussec, 1);
+                misecLabel->setString(kPerSecondPrefix + numberText);
+            }
+        }
+
+        // The icon flies from the button; a ring of ten slots, and a purchase
+        // that finds its slot still flying shows none.
+        const int slot = miniIndex;
+        if (miniState[slot] == 0 && !childByTag(kTagFirstFlyingIcon + slot)) {
+            const float x =
+                static_cast<float>(static_cast<int>(columnLeft(*this) + columnOf(index) * kButtonWidth + 38));
+            const float y = kUpperRowY - rowOf(index) * kRowGap;
+            std::shared_ptr<px::Sprite> icon = px::Sprite::create(shisetsuIcons[index]);
+            icon->setPosition(x, y);
+            addChild(icon, 9, kTagFirstFlyingIcon + slot);
+            if (index == kFacilityFromTap) {
+                icon->runAction(
+                    px::bezierTo(0.25, {x, y}, {x - 15, y - 200}, {visibleSize.width / 2, kTapIconArrivalY}));
+                miniState[slot] = kMiniFlyingToCat;
+            } else {
+                const float sway = columnOf(index) < 3 ? -15.f : 15.f;
+                icon->runAction(px::bezierTo(0.25, {x, y}, {x + sway, y - 100},
+                                             {visibleSize.width / 2, kSecondIconArrivalY}));
+                miniState[slot] = kMiniFlyingToBoard;
+            }
+            miniIndex = (slot + 1) % kFlyingSlots;
+        }
+    }
+
+    // The lamp lights with the first watt per second, and the socket comes up
+    // with the first ソケットさん; both once for the whole game.
+    if (!lightOn && _plussec != 0) {
+        if (lightAnime) lightAnime->play("Light");
+        lightOn = true;
+        flg_save();
+    }
+    if (!socketShown && _shisetsu[kFacilityWithSocket].level != 0) {
+        if (socketSprite) socketSprite->runAction(px::moveTo(0.3, {visibleSize.width / 2, 140}));
+        socketShown = true;
+        flg_save();
+    }
+}
+
+// ---- the button row --------------------------------------------------------------
+
+void GameLayer::showTopButton() {
+    if (!facilitiesReady()) return;
+    using Callback = void (GameLayer::*)();
+    static constexpr Callback kCallbacks[kShisetsuCount] = {
+        &GameLayer::topAction0, &GameLayer::topAction1, &GameLayer::topAction2, &GameLayer::topAction3,
+        &GameLayer::topAction4, &GameLayer::topAction5, &GameLayer::topAction6, &GameLayer::topAction7,
+        &GameLayer::topAction8, &GameLayer::topAction9,
+    };
+    const float w = visibleSize.width;
+    std::shared_ptr<px::Menu> rows[2] = {px::Menu::create(), px::Menu::create()};
+    for (int i = 0; i < kShisetsuCount; ++i) {
+        const std::string number = std::to_string(i + 1);
+        const Callback callback = kCallbacks[i];
+        std::shared_ptr<px::MenuItemSprite> item = px::MenuItemSprite::createWithFrames(
+            "btn_top_on" + number + ".png", "btn_top_off" + number + ".png",
+            [this, callback](px::MenuItem&) { (this->*callback)(); });
+        item->setName("topAction" + std::to_string(i));
+        item->setTag(kTagFirstButton + i);
+        item->setEnabled(false);
+        item->setColor(kUnaffordableTint);
+        rows[rowOf(i)]->addItem(item);
+    }
+    for (int row = 0; row < 2; ++row) {
+        rows[row]->alignItemsHorizontallyWithPadding(0);
+        rows[row]->setPosition(w / 2, kUpperRowY - row * kRowGap);
+        addChild(rows[row], 4, kTagFirstMenu + row);
+    }
+
+    for (int i = 0; i < kShisetsuCount; ++i) {
+        const Shisetsu& facility = _shisetsu[static_cast<std::size_t>(i)];
+        const float x = columnLeft(*this) + columnOf(i) * kButtonWidth;
+
+        std::shared_ptr<px::Label> level = px::Label::createWithCharMap(
+            kDigitStrip, kDigitWidth, kDigitHeight, U'0', levelText(facility.level));
+        level->setAnchorPoint({1, 0});
+        level->setPosition(x + 119, i < kButtonsPerRow ? 920 : 830);
+        addChild(level, 4, kTagFirstLevelLabel + i);
+
+        std::shared_ptr<px::Label> price = px::Label::createWithSystemFont("", kPriceFont, kPriceFontSize);
+        price->setPosition(x + 65, i < kButtonsPerRow ? 884 : 794);
+        if (facility.level == kMaxFacilityLevel) {
+            price->setString("MAX");
+            price->setColor(kWhite);
+        } else {
+            const double p = facilityPrice(facility.baseCost, costGrowth, facility.level);
+            price->setString(priceText(p));
+            price->setColor(_watnow >= p ? kGreen : kRed);
+        }
+        addChild(price, 4, kTagFirstPriceLabel + i);
+    }
+}
+
+void GameLayer::update_topbutton() {
+    if (!facilitiesReady()) return;
+    for (int i = 0; i < kShisetsuCount; ++i) {
+        auto* menu = childByTagAs<px::Menu>(kTagFirstMenu + rowOf(i));
+        auto* button = menu ? menu->childByTagAs<px::MenuItem>(kTagFirstButton + i) : nullptr;
+        if (!button) continue;
+        const Shisetsu& facility = _shisetsu[static_cast<std::size_t>(i)];
+        const bool atMax = facility.level == kMaxFacilityLevel;
+        const double price = facilityPrice(facility.baseCost, costGrowth, facility.level);
+        auto* priceLabel = childByTagAs<px::Label>(kTagFirstPriceLabel + i);
+
+        if (topAffordable[i] == 0 && _watnow >= price) {
+            button->setEnabled(!atMax);
+            button->setColor(kWhite);
+            if (priceLabel) priceLabel->setColor(atMax ? kWhite : kGreen);
+            if (_gamestatus == STATE_MAIN && !atMax) {
+                px::engine().audio().playEffect("sound/s_bell.wav", false);
+                // A flash still playing in this slot keeps it; the ring moves on.
+                if (!topFlashAnime[topFlashIndex]) {
+                    std::shared_ptr<px::Armature> flash = px::Armature::create("Topflash_CHR");
+                    flash->setPosition(columnLeft(*this) + columnOf(i) * kButtonWidth + 64,
+                                       kUpperRowY - rowOf(i) * kRowGap);
+                    flash->play("flash");
+                    removeWhenComplete(*flash);
+                    addChild(flash, 7);
+                    topFlashAnime[topFlashIndex] = flash;
+                }
+            }
+            topFlashIndex = (topFlashIndex + 1) % kFlashSlots;
+            topAffordable[i] = 1;
+        } else if (topAffordable[i] == 1 && _watnow < price) {
+            button->setEnabled(false);
+            button->setColor(atMax ? kWhite : kUnaffordableTint);
+            if (priceLabel) priceLabel->setColor(atMax ? kWhite : kRed);
+            topAffordable[i] = 0;
+        }
+    }
+}
+
+// ---- flying icons ------------------------------------------------------------------
+
+void GameLayer::update_mini() {
+    for (int k = 0; k < kFlyingSlots; ++k) {
+        if (miniState[k] == 0) continue;
+        px::Node* icon = childByTag(kTagFirstFlyingIcon + k);
+        if (!icon) continue;
+        const px::Vec2 at = icon->position();
+
+        std::shared_ptr<px::Sprite> trail = px::Sprite::create("blue_circle.png");
+        trail->setPosition(at);
+        addChild(trail, 8);
+        trail->runAction(
+            px::sequence({px::spawn({px::scaleTo(0.2, 0.4f), px::fadeOut(0.2)}), px::removeSelf()}));
+
+        const bool arrived = (miniState[k] == kMiniFlyingToCat && at.y <= kTapIconArrivalY) ||
+                             (miniState[k] == kMiniFlyingToBoard && at.y <= kSecondIconArrivalY);
+        if (arrived) {
+            removeChild(icon, true);
+            miniState[k] = 0;
+        }
+    }
+}
+
+// ---- the per-second count-up ---------------------------------------------------------
+
+void GameLayer::misec_move() {
+    if (!misecLabel) return;
+    px::Label& label = *misecLabel;
+    switch (misecState) {
+        case kMisecSwelling:
+            if (label.scale() >= 1.15f) {
+                misecTarget = _plussec;
+                misecStep = (misecTarget - misecShown) / 25;
+                misecWave = 0;
+                misecState = kMisecCounting;
+            }
+            insComma(numberStyle, misecShown, 1);
+            label.setString(kPerSecondPrefix + numberText);
+            break;
+        case kMisecCounting:
+            misecShown += misecStep;
+            if (misecTarget != _plussec) {
+                // Another purchase arrived: count on towards the new value.
+                misecTarget = _plussec;
+                misecStep = (misecTarget - misecShown) / 20;
+            }
+            if (!(misecShown < misecTarget)) {
+                misecShown = _plussec;
+                insComma(numberStyle, misecShown, 1);
+                label.setString(kPerSecondPrefix + numberText);
+                label.runAction(px::scaleTo(0.05, 0.67f));
+                misecState = kMisecShrinking;
+            } else {
+                insComma(numberStyle, misecShown, 1);
+                label.setString(kPerSecondPrefix + numberText);
+                label.setScale(static_cast<float>(misecPulse[misecWave] / 2 + 1.05));
+                misecWave = (misecWave + 1) % kMisecPulseUsed;
+            }
+            break;
+        case kMisecShrinking:
+            if (label.scale() <= kMisecRestScale) {
+                label.setScale(kMisecRestScale);
+                label.setColor(kWhite);
+                if (_gamestatus == STATE_MAIN) label.setLocalZOrder(kMisecLabelZ);
+                misecState = kMisecIdle;
+                misecShown = _plussec;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- the facility list (state 4) ----------------------------------------------------
+
+void GameLayer::midAction3() {
+    _gamestatus = STATE_FACILITY_LIST;
+    showSubview();
+    showShiListview();
+}
+
+void GameLayer::showShiListview() {
+    if (!facilitiesReady()) return;
+    const FacilityOutputInputs in = outputInputs(*this);
+    const int levelSum = facilityLevelSum(in);
+
+    std::shared_ptr<px::ListView> list = px::ListView::create({600, 650});
+    list->setPosition(visibleSize.width / 2 - 300, 0);
+    list->setBounceEnabled(true);
+    list->setOpacity(0);
+    addChild(list, 20, kTagFacilityList);
+    list->runAction(px::fadeIn(0.2));
+
+    for (int i = 0; i < kShisetsuCount; ++i) {
+        std::shared_ptr<px::Sprite> picture = px::Sprite::create("shisetsu/" + shisetsuPictures[i] + ".png");
+        picture->setContentSize({600, 200});
+        picture->setPosition(300, 100);
+
+        const double value = i == kFacilityFromTap ? _plustap : facilityShare(in, i, levelSum);
+        insComma(numberStyle, value, 1);
+        std::shared_ptr<px::Label> output = px::Label::createWithBMFont("fonts/font.fnt", numberText);
+        output->setScale(0.5f);
+        output->setAnchorPoint({0, 0});
+        output->setColor(kYellow);
+        output->setPosition(80, 74);
+        picture->addChild(output);
+
+        std::shared_ptr<px::Label> level =
+            px::Label::createWithCharMap(kDigitStrip, kDigitWidth, kDigitHeight, U'0',
+                                         levelText(_shisetsu[static_cast<std::size_t>(i)].level));
+        level->setAnchorPoint({1, 0});
+        level->setPosition(560, 135);
+        level->setScale(1.5f);
+        picture->addChild(level);
+
+        std::shared_ptr<px::Node> row = px::Node::create();
+        row->setContentSize(picture->contentSize());
+        row->addChild(picture);
+        list->pushBackItem(row);
+    }
+    std::shared_ptr<px::Node> end = px::Node::create();
+    end->setContentSize({600, 30});
+    list->pushBackItem(end);
+}
+
+}  // namespace purrlux

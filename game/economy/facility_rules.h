@@ -1,0 +1,45 @@
+// The facility economy as plain rules: what the next level costs and what
+// the levels bought yield. Free of the engine so the figures are checked on
+// their own; GameLayer applies them to its fields.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "game/data/catalogue_data.h"
+
+namespace purrlux {
+
+// Price of the next level of a facility standing at `level`: the base price
+// plus the surcharge of that level in percent, rounded down. Every display
+// and every affordability check uses this one expression. A level outside
+// 0..100 (a damaged save) is priced as the nearest end of the table.
+double facilityPrice(double baseCost, std::span<const double, kCostGrowthSize> costGrowth, int level);
+
+// Everything the outputs depend on: the levels, the catalogue output per
+// level and the bonuses that shop items change.
+struct FacilityOutputInputs {
+    std::array<int, kShisetsuCount> levels{};
+    std::array<double, kShisetsuCount> output{};
+    std::array<double, kShisetsuCount> bonusAdd{};
+    std::array<double, kShisetsuCount> bonusMul{};
+    std::array<double, kShisetsuCount> bonusPerLevel{};
+    double bonusAll = 0;
+};
+
+// Sum of the levels of all ten facilities.
+int facilityLevelSum(const FacilityOutputInputs& in);
+
+// Watts per tap or stroke. It counts one level more than bought, so a new
+// game taps for the bare output of facility 0.
+double tapOutput(const FacilityOutputInputs& in);
+
+// Watts per second one facility (1..9) adds to the total; `levelSum` is the
+// sum over all ten facilities that the per-level bonus multiplies. A
+// facility not yet bought yields nothing, whatever its bonuses.
+double facilityShare(const FacilityOutputInputs& in, int facility, int levelSum);
+
+// Watts per second of facilities 1..9 together.
+double perSecondOutput(const FacilityOutputInputs& in);
+
+}  // namespace purrlux

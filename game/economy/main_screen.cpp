@@ -1,0 +1,585 @@
+// The main screen: the background, the cat window and the title board that
+// stay for the whole run, the screen built when play starts, the frame every
+// other screen opens into (and the rebuild when it closes), the bobbing
+// badges, the peeking cat in the cat window and the number-style toggle.
+#include <cstdio>
+#include <string>
+
+#include "game/core/frame_update.h"
+#include "game/data/game_layer.h"
+#include "game/data/number_format.h"
+#include "px/engine.h"
+
+namespace purrlux {
+
+namespace {
+
+constexpr int kTagTutorialPointer = 7;
+constexpr int kTagExchangeItem = 10;
+constexpr int kTagBlackboard = 11;
+constexpr int kTagScreenTitle = 12;  // on titleBoard
+constexpr int kTagPeekingCat = 13;
+constexpr int kTagResultsBadge = 31;
+constexpr int kTagShopBadge = 32;
+constexpr int kTagShopCount = 33;
+constexpr int kTagFirstStrokeLabel = 40;
+constexpr int kStrokeLabelCount = 10;
+constexpr int kTagFirstLevelLabel = 170;
+constexpr int kTagLastPriceLabel = 189;
+constexpr int kTagBonusCaption = 190;
+constexpr int kTagBonusTime = 191;
+constexpr int kTagBackItem = 200;
+constexpr int kTagCommaStyleButton = 100;
+constexpr int kTagUnitStyleButton = 101;
+
+constexpr int kTutorialFinished = 7;
+constexpr int kCenterZ = 5;  // lamp, cat, petting area
+
+constexpr const char* kFont = "fonts/font.fnt";
+constexpr const char* kOkSound = "sound/se_ok.wav";
+constexpr const char* kTitleCaption = "集めた【ねこ】のスタンプが押せるよ！";
+constexpr const char* kMainCaption = "施設";
+constexpr const char* kPerSecondPrefix = "毎秒 ";
+
+constexpr px::Color3B kWhite{255, 255, 255};
+constexpr px::Color3B kLockedTint{90, 90, 90};
+constexpr px::Color3B kStyleOffTint{80, 80, 80};
+
+// Where the peeking cat waits, hidden behind the background, before it rises
+// into the cat window.
+constexpr float kPeekRestY = 811;
+constexpr float kPeekXFromCentre = -240;
+
+std::string backgroundFile(const GameLayer& layer, const char* suffix) {
+    const int choice = layer.bgChoice >= 0 && layer.bgChoice < kBackgroundCount ? layer.bgChoice : 0;
+    return "bg/" + layer.bgNames[choice] + suffix + ".png";
+}
+
+bool isCatIndex(int cat) {
+    return cat >= 0 && cat < kNekoCount;
+}
+
+std::shared_ptr<px::Label> bitmapLabel(const std::string& text, float scale) {
+    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kFont, text);
+    label->setScale(scale);
+    return label;
+}
+
+// A menu item of two sprite frames, named after the callback it calls so the
+// simulator (and a tester) can find it.
+std::shared_ptr<px::MenuItemSprite> button(const std::string& normal, const std::string& selected,
+                                           const char* callbackName, std::function<void()> callback) {
+    std::shared_ptr<px::MenuItemSprite> item = px::MenuItemSprite::createWithFrames(
+        normal, selected, [callback = std::move(callback)](px::MenuItem&) { callback(); });
+    item->setName(callbackName);
+    return item;
+}
+
+// Depth-first search for a node by tag (the options panel keeps its style
+// buttons inside its own menu).
+px::Node* findByTag(px::Node& root, int tag) {
+    for (const px::NodePtr& child : root.children()) {
+        if (child->tag() == tag) return child.get();
+        if (px::Node* found = findByTag(*child, tag)) return found;
+    }
+    return nullptr;
+}
+
+void setChildrenVisible(px::Node& layer, int firstTag, int lastTag, bool visible) {
+    for (int tag = firstTag; tag <= lastTag; ++tag) {
+        if (px::Node* node = layer.childByTag(tag)) node->setVisible(visible);
+    }
+}
+
+void setZOrder(px::Node* node, int z) {
+    if (node) node->setLocalZOrder(z);
+}
+
+}  // namespace
+
+// ---- the part that stays from the title on ------------------------------------------
+
+void GameLayer::showBackground() {
+    const float w = visibleSize.width;
+
+    std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
+    bg->setPosition(w / 2, 480);
+    addChild(bg, 2);
+    bgSprite = bg;
+
+    std::shared_ptr<px::Sprite> window = px::Sprite::createWithFrameName("neko_window.png");
+    window->setPosition(w / 2, 1073);
+    window->setColor({0, 0, 1});
+    addChild(window, 1);
+    nekoWindow = window;
+
+    // The peeking cat: added right after the window at the same z-order, so
+    // it draws over the window but under the background and the title board.
+    // It has no picture until showNekowindow gives it a cat.
+    std::shared_ptr<px::Sprite> peeking = px::Sprite::create();
+    peeking->setAnchorPoint({0.5f, 0});
+    peeking->setPosition(w / 2 + kPeekXFromCentre, kPeekRestY);
+    peeking->setOpacity(0);
+    addChild(peeking, 1, kTagPeekingCat);
+
+    std::shared_ptr<px::Sprite> board = px::Sprite::createWithFrameName("bg_ita.png");
+    board->setPosition(w / 2, 985);
+    addChild(board, 3);
+    titleBoard = board;
+    std::shared_ptr<px::Label> caption = bitmapLabel(kTitleCaption, 0.6f);
+    caption->setAnchorPoint({0, 0});
+    caption->setAlignment(px::TextHAlign::Left);
+    caption->setPosition(10, 5);
+    board->addChild(caption, 0, kTagScreenTitle);
+}
+
+// ---- the main screen --------------------------------------------------------------
+
+void GameLayer::Maingame_Start() {
+    showTopButton();
+    showBlackNeko();
+    showTimerLabel();
+    showPlusLabel();
+    showMidButton();
+    showHiyo();
+
+    const float w = visibleSize.width;
+    std::shared_ptr<px::Armature> cursor = px::Armature::create("Cursor_CHR");
+    cursor->setPosition(0, -300);
+    cursor->play("Flash");
+    addChild(cursor, 22);
+    cursorAnime = cursor;
+
+    std::shared_ptr<px::MenuItemSprite> back =
+        button("backbutton1.png", "backbutton2.png", "result_Back", [this] { result_Back(); });
+    back->setEnabled(false);
+    back->setTag(kTagBackItem);
+    std::shared_ptr<px::Menu> backMenu = px::Menu::create({back});
+    backMenu->setPosition(w / 2 + 260, 690);
+    backMenu->setOpacity(0);
+    addChild(backMenu, 29);
+    subBackMenu = backMenu;
+}
+
+void GameLayer::showBlackNeko() {
+    const float w = visibleSize.width;
+
+    std::shared_ptr<px::Armature> lamp = px::Armature::create("Light_CHR");
+    lamp->setPosition(w / 2, 515);
+    lamp->play("Del");
+    addChild(lamp, kCenterZ);
+    lightAnime = lamp;
+    if (lightOn) lamp->play("Light");
+
+    if (isCatIndex(centerNeko)) {
+        njson_manage(centerNeko);
+        std::shared_ptr<px::Armature> cat = px::Armature::create("Neko_CHR" + nekoNumbers[centerNeko]);
+        cat->setPosition(w / 2, 397);
+        cat->setScale(0.8f);
+        cat->play("Stand");
+        cat->setMovementHandler([this](px::Armature&, px::MovementEventType type, const std::string&) {
+            if (type == px::MovementEventType::Complete) set_nekoanime();
+        });
+        addChild(cat, kCenterZ);
+        nekoAnime[nekoSlot] = cat;
+        nekoAnimeCat[nekoSlot] = centerNeko;
+    } else {
+        // No petting cat chosen (or a save naming none that exists): the plain body.
+        std::shared_ptr<px::Armature> body = px::Armature::create("Hontai_CHR");
+        body->setPosition(w / 2, 515);
+        body->play("Stop");
+        addChild(body, kCenterZ);
+        nekoAnime[nekoSlot] = body;
+    }
+
+    std::shared_ptr<px::Sprite> socket = px::Sprite::createWithFrameName("socket1.png");
+    socket->setPosition(w / 2, socketShown ? 140 : -250);
+    addChild(socket, 6);
+    socketSprite = socket;
+
+    std::shared_ptr<px::Sprite> area = px::Sprite::createWithFrameName("atari_red.png");
+    area->setPosition(w / 2, 525);
+    area->setVisible(false);
+    addChild(area, kCenterZ);
+    nadeArea = area;
+}
+
+void GameLayer::showTimerLabel() {
+    const float w = visibleSize.width;
+
+    std::shared_ptr<px::Sprite> board = px::Sprite::createWithFrameName("blackboard.png");
+    board->setPosition(w / 2, 717);
+    board->setOpacity(120);
+    addChild(board, 6, kTagBlackboard);
+
+    insComma(numberStyle, _watnow, 2);
+    std::shared_ptr<px::Label> watts = bitmapLabel(numberText, 0.73f);
+    watts->setPosition(w / 2, 746);
+    addChild(watts, 6);
+    watLabel = watts;
+
+    std::shared_ptr<px::Armature> thunder = px::Armature::create("Thunder_CHR");
+    thunder->play("Animation1");
+    thunder->setPosition(w / 2 - (watts->contentSize().width / 2) * 0.73f - 27, 743);
+    addChild(thunder, 6);
+    thunderAnime = thunder;
+
+    insComma(numberStyle, _plussec, 1);
+    std::shared_ptr<px::Label> perSecond = bitmapLabel(kPerSecondPrefix + numberText, 0.68f);
+    perSecond->setPosition(w / 2, 695);
+    addChild(perSecond, 6);
+    misecLabel = perSecond;
+}
+
+void GameLayer::showMidButton() {
+    const float w = visibleSize.width;
+
+    std::shared_ptr<px::Menu> mid = px::Menu::create({
+        button("btn_mid_on0.png", "btn_mid_off0.png", "midAction0", [this] { midAction0(); }),
+        button("btn_mid_on1.png", "btn_mid_off1.png", "midAction1", [this] { midAction1(); }),
+        button("btn_mid_on2.png", "btn_mid_off2.png", "midAction2", [this] { midAction2(); }),
+        button("btn_mid_on3.png", "btn_mid_off3.png", "midAction3", [this] { midAction3(); }),
+    });
+    mid->alignItemsHorizontallyWithPadding(10);
+    mid->setPosition(w / 2, 200);
+    addChild(mid, 7);
+    midButtonMenu = mid;
+
+    // The badges rest below the screen until mark_move lifts them.
+    if (!childByTag(kTagResultsBadge)) {
+        std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball_2.png");
+        badge->setPosition(w / 2 - 25, -200);
+        addChild(badge, 7, kTagResultsBadge);
+    }
+    if (!childByTag(kTagShopBadge)) {
+        std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball.png");
+        badge->setPosition(w / 2 + 116, -200);
+        addChild(badge, 7, kTagShopBadge);
+    }
+    if (!childByTag(kTagShopCount)) {
+        std::shared_ptr<px::Label> count = bitmapLabel("", 0.45f);
+        count->setPosition(w / 2 + 116, -190);
+        addChild(count, 7, kTagShopCount);
+    }
+    if (auto* count = childByTagAs<px::Label>(kTagShopCount)) count->setString(std::to_string(_sellitem));
+
+    std::shared_ptr<px::MenuItemSprite> exchange =
+        button("btn_koukan_on.png", "btn_koukan_on.png", "neko_koukan", [this] { neko_koukan(); });
+    exchange->setTag(kTagExchangeItem);
+    std::shared_ptr<px::Menu> exchangeRow = px::Menu::create({exchange});
+    exchangeRow->setPosition(w / 2 + 488, 640);
+    addChild(exchangeRow, 7);
+    exchangeMenu = exchangeRow;
+    // Offered once there is another cat to switch to.
+    if (nekoKindsOwned != 0 && (nekoKindsOwned > 1 || centerNeko != kNone))
+        exchangeRow->runAction(px::moveBy(0.5, {-250, 0}));
+
+    std::shared_ptr<px::Menu> draw = px::Menu::create(
+        {button("btn_gacha_on.png", "btn_gacha_off.png", "gacha_gamen", [this] { gacha_gamen(); })});
+    draw->setPosition(w / 2 + 225, 345);
+    addChild(draw, 7);
+    gachaMenu = draw;
+
+    std::shared_ptr<px::Menu> share = px::Menu::create({
+        button("fblogo80.png", "fblogo80.png", "snsAction0", [this] { snsAction0(); }),
+        button("twlogo80.png", "twlogo80.png", "snsAction1", [this] { snsAction1(); }),
+    });
+    share->alignItemsHorizontallyWithPadding(10);
+    share->setPosition(w / 2 - 230, 336);
+    addChild(share, 7);
+    shareMenu = share;
+
+    // The tutorial unlocks the row and the draw and share buttons stage by stage.
+    if (tutorialStage != kTutorialFinished) {
+        if (tutorialStage < 4) mid->setColor(kLockedTint);
+        if (tutorialStage < 5) {
+            draw->setVisible(false);
+            share->setVisible(false);
+        }
+    }
+
+    std::shared_ptr<px::MenuItemSprite> video =
+        button("douga_icon.png", "douga_icon.png", "dougaAction", [this] { dougaAction(); });
+    video->setScale(1.25f);
+    std::shared_ptr<px::Menu> videoRow = px::Menu::create({video});
+    videoRow->setPosition(w / 2 - 245, 605);
+    addChild(videoRow, 2);
+    videoButtonMenu = videoRow;
+
+    std::shared_ptr<px::Sprite> window = px::Sprite::create("douga_window.png");
+    window->setPosition(w / 2 - 250, 615);
+    addChild(window, 2);
+    videoTimeWindow = window;
+    std::shared_ptr<px::Label> caption = bitmapLabel("残り時間", 0.39f);
+    caption->setPosition(60, 41);
+    window->addChild(caption, 0, kTagBonusCaption);
+    std::shared_ptr<px::Label> timeLeft = bitmapLabel(bonusTimeText(_dougatime), 0.45f);
+    timeLeft->setPosition(60, 17);
+    window->addChild(timeLeft, 0, kTagBonusTime);
+
+    const bool tutorialDone = tutorialStage == kTutorialFinished;
+    const bool offerVideo = tutorialDone && _dougatime < 1;
+    videoRow->setEnabled(offerVideo);
+    videoRow->setVisible(offerVideo);
+    window->setVisible(tutorialDone && _dougatime >= 1);
+}
+
+// ---- buttons whose screens arrive later ----------------------------------------------
+
+void GameLayer::midAction0() {}   // the options screen arrives later
+void GameLayer::midAction2() {}   // the shop arrives later
+void GameLayer::neko_koukan() {}  // the cat exchange arrives later
+void GameLayer::gacha_gamen() {}  // the draw screen arrives later
+void GameLayer::snsAction0() {}   // sharing arrives later
+void GameLayer::snsAction1() {}   // sharing arrives later
+void GameLayer::dougaAction() {}  // the rewarded video arrives later
+void GameLayer::showHiyo() {}     // the chick arrives later
+
+// ---- the peeking cat ---------------------------------------------------------------
+
+void GameLayer::showNekowindow() {
+    if (nekoKindsOwned <= 0 || nekoKindsOwned > kNekoCount) return;
+    const long r = px::engine().platform().lrand48();
+    const int idx = ownedList[r % nekoKindsOwned];
+    auto* peeking = childByTagAs<px::Sprite>(kTagPeekingCat);
+    if (!peeking || !isCatIndex(idx)) return;
+
+    peeking->setSpriteFrame("ss" + nekoNumbers[idx] + ".png");
+    peeking->setPosition(visibleSize.width / 2 + kPeekXFromCentre, kPeekRestY);
+    peeking->setAnchorPoint({0.5f, 0});
+    peeking->setOpacity(255);
+    // One peek at a time: a new start (after a draw) replaces the running one
+    // rather than stacking a second chain of peeks on the same picture.
+    peeking->stopAllActions();
+    peeking->runAction(px::sequence({
+        px::moveBy(0.2, {0, 204}),
+        px::moveBy(0.05, {0, -5}),
+        px::delay(7),
+        px::fadeOut(1),
+        px::callFunc([this] { showNekowindow(); }),
+    }));
+}
+
+// ---- the sub-screen frame ------------------------------------------------------------
+
+void GameLayer::showSubview() {
+    const float w = visibleSize.width;
+    if (titleBoard) {
+        if (auto* caption = titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) {
+            const bool known = _gamestatus >= 0 && _gamestatus < kScreenTitleCount;
+            caption->setString(known ? screenTitles[_gamestatus] : "");
+        }
+    }
+
+    std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
+    bg->setPosition(w / 2, 480);
+    bg->setOpacity(0);
+    addChild(bg, 20);
+    subBg = bg;
+    std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover"));
+    cover->setPosition(w / 2, 810);
+    cover->setOpacity(0);
+    addChild(cover, 23);
+    subCover = cover;
+
+    bg->runAction(px::sequence({px::fadeIn(0.2), px::callFunc([this] { showSub_cback(); })}));
+    cover->runAction(px::fadeIn(0.2));
+    if (subBackMenu) subBackMenu->runAction(px::fadeIn(0.2));
+
+    // The watts stay readable over every sub-screen.
+    setZOrder(childByTag(kTagBlackboard), 27);
+    setZOrder(watLabel.get(), 27);
+    setZOrder(thunderAnime.get(), 27);
+    setZOrder(misecLabel.get(), 27);
+    setZOrder(nekoWindow.get(), 22);
+    setZOrder(childByTag(kTagPeekingCat), 22);
+    setZOrder(titleBoard.get(), 25);
+
+    if (midButtonMenu) midButtonMenu->setPosition(0, -500);
+    if (exchangeMenu) exchangeMenu->setPosition(0, -500);
+    if (shareMenu) shareMenu->setPosition(0, -500);
+    if (gachaMenu) gachaMenu->setPosition(-500, -500);
+    if (videoButtonMenu) videoButtonMenu->setEnabled(false);
+
+    px::engine().audio().playEffect(kOkSound, false);
+}
+
+void GameLayer::showSub_cback() {
+    // Only one cat's skeleton and pictures stay loaded: the main screen's
+    // heavy parts go while a sub-screen covers them.
+    if (lightAnime) lightAnime->removeFromParent(true);
+    if (nekoAnime[nekoSlot]) nekoAnime[nekoSlot]->removeFromParent(true);
+    if (socketSprite) socketSprite->removeFromParent(true);
+    neko_kaihou(nekoAnimeCat[nekoSlot]);
+    for (int k = 0; k < kStrokeLabelCount; ++k) {
+        while (px::Node* label = childByTag(kTagFirstStrokeLabel + k)) removeChild(label, true);
+    }
+
+    if (bgSprite) bgSprite->setVisible(!bgSprite->isVisible());
+    setChildrenVisible(*this, kTagFirstLevelLabel, kTagLastPriceLabel, false);
+
+    if (subBackMenu) {
+        if (auto* back = subBackMenu->childByTagAs<px::MenuItem>(kTagBackItem)) back->setEnabled(true);
+    }
+}
+
+void GameLayer::sub_back() {
+    const float w = visibleSize.width;
+    px::engine().audio().playEffect(kOkSound, false);
+    main_open();
+
+    if (titleBoard) {
+        if (auto* caption = titleBoard->childByTagAs<px::Label>(kTagScreenTitle))
+            caption->setString(kMainCaption);
+    }
+
+    if (subBg) subBg->removeFromParent(true);
+    if (subCover) {
+        subCover->removeAllChildren(true);
+        subCover->removeFromParent(true);
+    }
+    if (topFrame) topFrame->removeFromParent(true);
+
+    setZOrder(nekoWindow.get(), 1);
+    setZOrder(childByTag(kTagPeekingCat), 1);
+    setZOrder(titleBoard.get(), 3);
+    setZOrder(childByTag(kTagBlackboard), 6);
+    setZOrder(watLabel.get(), 6);
+    setZOrder(thunderAnime.get(), 6);
+    setZOrder(misecLabel.get(), 6);
+
+    if (midButtonMenu) midButtonMenu->setPosition(w / 2, 200);
+    if (gachaMenu) gachaMenu->setPosition(w / 2 + 225, 345);
+    if (shareMenu) shareMenu->setPosition(w / 2 - 230, 336);
+    if (exchangeMenu) exchangeMenu->setPosition(nekoKindsOwned != 0 ? w / 2 + 238 : w + 238, 640);
+
+    if (videoButtonMenu) videoButtonMenu->setEnabled(true);
+
+    if (subBackMenu) {
+        subBackMenu->runAction(px::fadeOut(0.2));
+        if (auto* back = subBackMenu->childByTagAs<px::MenuItem>(kTagBackItem)) back->setEnabled(false);
+    }
+}
+
+void GameLayer::main_open() {
+    const float w = visibleSize.width;
+
+    std::shared_ptr<px::Armature> lamp = px::Armature::create("Light_CHR");
+    lamp->setPosition(w / 2, 515);
+    lamp->play(lightOn ? "Light" : "Del");
+    addChild(lamp, kCenterZ);
+    lightAnime = lamp;
+
+    if (isCatIndex(centerNeko)) {
+        njson_manage(centerNeko);
+        std::shared_ptr<px::Armature> cat = px::Armature::create("Neko_CHR" + nekoNumbers[centerNeko]);
+        cat->setPosition(w / 2, 397);
+        cat->setScale(0.8f);
+        cat->play("Stand");
+        cat->setMovementHandler([this](px::Armature&, px::MovementEventType type, const std::string&) {
+            if (type == px::MovementEventType::Complete) set_nekoanime();
+        });
+        addChild(cat, kCenterZ);
+        nekoAnime[nekoSlot] = cat;
+    } else {
+        std::shared_ptr<px::Armature> body = px::Armature::create("Hontai_CHR");
+        body->setPosition(w / 2, 515);
+        body->play("Stop");
+        addChild(body, kCenterZ);
+        nekoAnime[nekoSlot] = body;
+    }
+    nekoAnimeCat[nekoSlot] = isCatIndex(centerNeko) ? centerNeko : kNone;
+
+    std::shared_ptr<px::Sprite> socket = px::Sprite::createWithFrameName("socket1.png");
+    socket->setPosition(w / 2, socketShown ? 140 : -250);
+    addChild(socket, 6);
+    socketSprite = socket;
+
+    showPlusLabel();
+
+    if (bgSprite) bgSprite->setVisible(!bgSprite->isVisible());
+    setChildrenVisible(*this, kTagFirstLevelLabel, kTagLastPriceLabel, true);
+}
+
+// ---- per frame: the bobbing badges and pointer -----------------------------------------
+
+void GameLayer::mark_move() {
+    const int p = ((bobPhase % kBobTableSize) + kBobTableSize) % kBobTableSize;
+    const double bob = 1.5 * bobTable[p];
+    const int a = static_cast<int>(200 + bob);
+    const int c = static_cast<int>(200 + 1.5 * bobTable[(p + 16) % kBobTableSize]);
+
+    if (px::Node* badge = childByTag(kTagResultsBadge)) badge->setPositionY(_markflg ? a + 40 : -200);
+    const bool onSale = _sellitem != 0;
+    if (px::Node* badge = childByTag(kTagShopBadge)) badge->setPositionY(onSale ? c + 40 : -200);
+    if (auto* count = childByTagAs<px::Label>(kTagShopCount)) {
+        count->setPositionY(onSale ? c + 42 : -200);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", _sellitem);
+        if (count->string() != text) count->setString(text);
+    }
+    if (gachaMenu) gachaMenu->setPositionY(static_cast<float>(345 + bob));
+    if (!infoBoardOpen) {
+        if (px::Node* pointer = childByTag(kTagTutorialPointer)) {
+            if (tutorialStage < 3)
+                pointer->setPositionY(static_cast<float>(700 + bob));
+            else if (tutorialStage == 3)
+                pointer->setPositionY(static_cast<float>(820 + bob));
+        }
+    }
+    bobPhase = (p + 1) % kBobTableSize;
+}
+
+// ---- the number style --------------------------------------------------------------
+
+void GameLayer::watAction() {
+    px::engine().audio().playEffect(kOkSound, false);
+    numberStyle = static_cast<std::int16_t>((numberStyle + 1) % 2);
+    option_save();
+
+    const int current = numberStyle == kNumberStyleComma ? kTagCommaStyleButton : kTagUnitStyleButton;
+    const int other = current == kTagCommaStyleButton ? kTagUnitStyleButton : kTagCommaStyleButton;
+    if (auto* on = dynamic_cast<px::MenuItem*>(findByTag(*this, current))) {
+        on->setColor(kWhite);
+        on->setEnabled(false);
+    }
+    if (auto* off = dynamic_cast<px::MenuItem*>(findByTag(*this, other))) {
+        off->setColor(kStyleOffTint);
+        off->setEnabled(true);
+    }
+
+    if (misecLabel) {
+        insComma(numberStyle, _plussec, 1);
+        misecLabel->setString(kPerSecondPrefix + numberText);
+    }
+}
+
+// ---- the main screen's cat: its animation data on demand -------------------------------
+
+void GameLayer::njson_manage(int cat) {
+    if (!isCatIndex(cat)) return;
+    const std::string& n = nekoNumbers[cat];
+    px::engine().armatures().addArmatureFileInfo("neko/Neko_CHR" + n + "/Neko_CHR" + n + ".ExportJson");
+}
+
+void GameLayer::neko_kaihou(int cat) {
+    if (!isCatIndex(cat)) return;
+    const std::string& n = nekoNumbers[cat];
+    const std::string base = "neko/Neko_CHR" + n + "/Neko_CHR" + n;
+    px::Engine& engine = px::engine();
+    engine.armatures().removeArmatureFileInfo(base + ".ExportJson");
+    engine.spriteFrames().removeSpriteFramesFromFile(base + "0.plist");
+    engine.textures().remove(base + "0.png");
+}
+
+void GameLayer::set_nekoanime() {
+    px::Armature* cat = nekoAnime[nekoSlot].get();
+    if (!cat) return;
+    const long r = (px::engine().platform().lrand48() % 100) / 10;
+    cat->play(nekoMotions[r]);
+    cat->setMovementHandler([this](px::Armature&, px::MovementEventType type, const std::string&) {
+        if (type == px::MovementEventType::Complete) set_nekoanime();
+    });
+}
+
+}  // namespace purrlux

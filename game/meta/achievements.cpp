@@ -1,0 +1,412 @@
+// Achievements and the results screen: the per-frame check that unlocks the
+// next achievement and puts its shop item on sale, the unlock popup, and the
+// results screen with its running totals, the scrolling grid of achievement
+// icons and the bubble that tells what an icon stands for.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "game/data/game_layer.h"
+#include "game/meta/achievement_rules.h"
+#include "px/engine.h"
+
+namespace purrlux {
+
+namespace {
+
+constexpr int kTutorialStageAfterFirstAchievement = 3;
+
+// The unlock popup.
+constexpr int kPopupFirstPhaseAfter = 2;  // set when the popup's movement ends
+constexpr int kPopupLastPhase = 5;        // checks resume once the phase passes this
+constexpr int kTagPopupName = 90;
+constexpr int kTagPopupShop = 91;
+constexpr int kPopupAnimeZ = 25;
+constexpr int kPopupLabelZ = 26;
+constexpr float kPopupAnimeY = 301;
+constexpr float kPopupNameY = 316;
+constexpr float kPopupShopY = 285;
+
+// The results screen.
+constexpr int kTagFirstResultLabel = 201;
+constexpr int kResultLabelCount = 5;
+constexpr int kTagFirstIcon = 300;
+constexpr int kTagBubble = 210;
+constexpr int kTagBubbleName = 211;
+constexpr int kTagBubbleState = 212;
+constexpr int kTagBubbleText = 213;
+constexpr int kTagFacilityList = 160;
+constexpr int kResultZ = 24;
+constexpr int kIconZ = 21;
+constexpr int kBubbleZ = 30;
+constexpr int kIconColumns = 6;
+constexpr float kIconSpacing = 100;
+constexpr float kIconFirstX = -250;  // from the middle of the screen
+constexpr float kIconFirstY = 580;
+constexpr int kListTopY = 631;  // presses at or above this are not for the list
+constexpr float kBubbleAboveIcon = 140;
+constexpr double kBubbleSeconds = 5;
+constexpr double kFadeSeconds = 0.2;
+
+// listTouchMode
+constexpr int kListIdle = 0;
+constexpr int kListPressed = 1;
+constexpr int kListDragging = 2;
+
+constexpr const char* kFont = "fonts/font.fnt";
+constexpr const char* kOkSound = "sound/se_ok.wav";
+constexpr const char* kUnlockSound = "sound/one29.wav";
+constexpr const char* kPopupShopText = "お店に新たなアイテムが追加されました";
+constexpr const char* kClearedText = "CLEAR!";
+constexpr const char* kNotClearedText = "未達成";
+
+constexpr px::Color3B kYellow{255, 255, 0};
+constexpr px::Color3B kClearedTint{255, 255, 255};
+constexpr px::Color3B kNotClearedTint{80, 80, 80};
+constexpr px::Color3B kNotClearedGrey{166, 166, 166};
+
+const px::Vec2 kCursorParked{0, -300};
+
+AchieveMeasures measure(const GameLayer& g) {
+    AchieveMeasures m;
+    const std::size_t facilities = std::min<std::size_t>(GameLayer::_shisetsu.size(), kShisetsuCount);
+    for (std::size_t f = 0; f < facilities; ++f) m.facilityLevels[f] = GameLayer::_shisetsu[f].level;
+    m.totalWatts = GameLayer::_result[0];
+    m.perSecond = GameLayer::_plussec;
+    m.pettingWatts = GameLayer::_result[1];
+    m.chicks = GameLayer::_result[2];
+    m.draws = drawCount(g.gachaCount1, g.gachaCount2, g.gachaCount3);
+    m.catKinds = g.nekoKindsOwned;
+    return m;
+}
+
+long facilityLevelTotal() {
+    long total = 0;
+    const std::size_t facilities = std::min<std::size_t>(GameLayer::_shisetsu.size(), kShisetsuCount);
+    for (std::size_t f = 0; f < facilities; ++f) total += GameLayer::_shisetsu[f].level;
+    return total;
+}
+
+bool isAchievement(int index) {
+    return index >= 0 && index < kAchieveCount;
+}
+
+std::shared_ptr<px::Label> bitmapLabel(float scale) {
+    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kFont, "");
+    label->setScale(scale);
+    return label;
+}
+
+// The popup's texts slide in from the right, rest in the middle and leave
+// to the left.
+px::ActionPtr slideThrough(float w, float y) {
+    return px::sequence({
+        px::moveTo(0.3, {w / 2 + 10, y}),
+        px::moveTo(1.2, {w / 2 - 10, y}),
+        px::moveTo(0.3, {w / 2 - w, y}),
+    });
+}
+
+// Shows a part of the bubble for five seconds, then hides it at once. A
+// bubble still up from an earlier tap gives way to the new one.
+void showForFiveSeconds(px::Node& node, px::Vec2 at) {
+    node.stopAllActions();
+    node.setPosition(at);
+    node.setOpacity(255);
+    node.runAction(px::sequence({px::fadeIn(kBubbleSeconds), px::fadeOut(0)}));
+}
+
+// Reused text storage: the labels are refreshed every frame.
+std::string& scratchText() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+// ---- the check, every frame in states 1 to 6 --------------------------------------
+
+void GameLayer::achive_check() {
+    if (infoBoardOpen) return;
+
+    if (achievePopupPhase == 0) {
+        const int row = firstUnlockable(achievements, measure(*this));
+        if (row == kNoAchievement) return;
+        achievements[row].cleared = true;
+        _markflg = true;
+        items[row].onSale = true;
+        _sellitem = static_cast<std::int16_t>(_sellitem + 1);
+        shopNewItemFlag = true;
+        achive_save(row);
+        showAchive(row);
+        px::engine().audio().playEffect(kUnlockSound, false);
+        achievePopupPhase = 1;
+        return;
+    }
+    if (achievePopupPhase < kPopupFirstPhaseAfter) return;  // the popup is up
+
+    // A few quiet frames after the popup before the next check or board.
+    ++achievePopupPhase;
+    if (achievePopupPhase <= kPopupLastPhase) return;
+    achievePopupPhase = 0;
+    if (tutorialStage == kTutorialStageAfterFirstAchievement) {
+        infoBoardOpen = true;
+        tuto_save();
+        showInfo(kTutorialStageAfterFirstAchievement);
+    }
+}
+
+void GameLayer::showAchive(int index) {
+    if (!isAchievement(index)) return;
+    const float w = visibleSize.width;
+
+    std::shared_ptr<px::Armature> anime = px::Armature::create("Achive_CHR");
+    anime->setPosition(w / 2, kPopupAnimeY);
+    addChild(anime, kPopupAnimeZ);
+    achieveAnime = anime;
+    anime->setMovementHandler([this](px::Armature& self, px::MovementEventType type, const std::string&) {
+        if (type != px::MovementEventType::Complete) return;
+        self.removeFromParent(true);
+        removeChildByTag(kTagPopupName, true);
+        removeChildByTag(kTagPopupShop, true);
+        achievePopupPhase = kPopupFirstPhaseAfter;
+    });
+    anime->play("Open");
+
+    if (!childByTag(kTagPopupName)) {
+        std::shared_ptr<px::Label> name = bitmapLabel(0.5f);
+        name->setPosition(w / 2 + w, kPopupNameY);
+        addChild(name, kPopupLabelZ, kTagPopupName);
+        name->runAction(slideThrough(w, kPopupNameY));
+    }
+    if (auto* name = childByTagAs<px::Label>(kTagPopupName)) {
+        name->setString(std::string(achievements[index].name) + " の実績をクリア");
+    }
+
+    if (!childByTag(kTagPopupShop)) {
+        std::shared_ptr<px::Label> shop = bitmapLabel(0.4f);
+        shop->setColor(kYellow);
+        shop->setPosition(w / 2 + w, kPopupShopY);
+        addChild(shop, kPopupLabelZ, kTagPopupShop);
+        shop->runAction(slideThrough(w, kPopupShopY));
+    }
+    if (auto* shop = childByTagAs<px::Label>(kTagPopupShop)) shop->setString(kPopupShopText);
+}
+
+// ---- the results screen ------------------------------------------------------------
+
+void GameLayer::midAction1() {
+    const float w = visibleSize.width;
+    _gamestatus = STATE_RESULTS;
+    showSubview();
+
+    std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("topframe.png");
+    frame->setPosition(w / 2, 863);
+    frame->setOpacity(0);
+    addChild(frame, kResultZ);
+    topFrame = frame;
+    frame->runAction(px::fadeIn(kFadeSeconds));
+
+    listTouchMode = kListIdle;
+    listScroll = 0;
+
+    showResultButton();
+    showResultLabel();
+    for (int i = 0; i < kResultLabelCount; ++i) call_fadein(kTagFirstResultLabel + i, 1, kFadeSeconds);
+    for (int i = 0; i < kAchieveCount; ++i) {
+        if (px::Node* icon = childByTag(kTagFirstIcon + i)) {
+            icon->setOpacity(0);
+            icon->runAction(px::fadeIn(kFadeSeconds));
+        }
+    }
+
+    showResultMes();
+}
+
+// Labels 201..203 and 205: the running totals that read the same when the
+// screen opens and on every frame after.
+static void setRunningTotals(GameLayer& g) {
+    std::string& text = scratchText();
+    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel)) {
+        g.insComma(g.numberStyle, GameLayer::_result[0], 2);
+        text.assign("総発電量　　　: ").append(g.numberText);
+        label->setString(text);
+    }
+    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 1)) {
+        g.insComma(g.numberStyle, GameLayer::_result[1], 2);
+        text.assign("ナデナデ発電量: ").append(g.numberText);
+        label->setString(text);
+    }
+    char line[96];
+    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 2)) {
+        std::snprintf(line, sizeof line, "ヒヨコ発電回数: %.0f 回", GameLayer::_result[2]);
+        label->setString(text.assign(line));
+    }
+    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 4)) {
+        std::snprintf(line, sizeof line, "ガチャ回数　　: %d 回",
+                      drawCount(g.gachaCount1, g.gachaCount2, g.gachaCount3));
+        label->setString(text.assign(line));
+    }
+}
+
+void GameLayer::showResultLabel() {
+    const float w = visibleSize.width;
+    for (int i = 0; i < kResultLabelCount; ++i) {
+        if (childByTag(kTagFirstResultLabel + i)) continue;
+        std::shared_ptr<px::Label> label = bitmapLabel(0.5f);
+        label->setPosition(w / 2 - 285, 908 - 30.0f * i);
+        label->setAnchorPoint({0, 0});
+        label->setAlignment(px::TextHAlign::Left);
+        label->setOpacity(0);
+        addChild(label, kResultZ, kTagFirstResultLabel + i);
+    }
+    setRunningTotals(*this);
+    if (auto* label = childByTagAs<px::Label>(kTagFirstResultLabel + 3)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "施設設置数　　: %d 個　　", static_cast<int>(facilityLevelTotal()));
+        label->setString(line);
+    }
+}
+
+void GameLayer::showResultButton() {
+    const float w = visibleSize.width;
+    for (int i = 0; i < kAchieveCount; ++i) {
+        const px::Vec2 at{w / 2 + kIconFirstX + kIconSpacing * static_cast<float>(i % kIconColumns),
+                          static_cast<float>(kIconFirstY - kIconSpacing * (i / kIconColumns) + listScroll)};
+        if (px::Node* icon = childByTag(kTagFirstIcon + i)) {
+            icon->setPosition(at);
+            continue;
+        }
+        std::shared_ptr<px::Sprite> icon = px::Sprite::createWithFrameName(achieveIconNames[i] + ".png");
+        icon->setPosition(at);
+        addChild(icon, kIconZ, kTagFirstIcon + i);
+    }
+}
+
+void GameLayer::showResultMes() {
+    if (!childByTag(kTagBubble)) {
+        addChild(px::Sprite::createWithFrameName("fuki_1.png"), kBubbleZ, kTagBubble);
+    }
+    childByTag(kTagBubble)->setPosition(200, -200);
+
+    if (!childByTag(kTagBubbleName)) {
+        std::shared_ptr<px::Label> name = bitmapLabel(0.53f);
+        name->setAnchorPoint({0, 0});
+        name->setAlignment(px::TextHAlign::Left);
+        addChild(name, kBubbleZ, kTagBubbleName);
+    }
+    auto* name = childByTagAs<px::Label>(kTagBubbleName);
+    name->setPosition(90, -200);
+    name->setString(achievements[0].name);
+
+    if (!childByTag(kTagBubbleState)) {
+        std::shared_ptr<px::Label> state = bitmapLabel(0.5f);
+        state->setAnchorPoint({0, 0});
+        state->setAlignment(px::TextHAlign::Right);
+        addChild(state, kBubbleZ, kTagBubbleState);
+    }
+    auto* state = childByTagAs<px::Label>(kTagBubbleState);
+    state->setPosition(340, -200);
+    state->setString(kNotClearedText);
+
+    if (!childByTag(kTagBubbleText)) addChild(bitmapLabel(0.48f), kBubbleZ, kTagBubbleText);
+    auto* text = childByTagAs<px::Label>(kTagBubbleText);
+    text->setPosition(90, -240);
+    text->setString(achieveTexts[0] ? achieveTexts[0] : "");
+}
+
+void GameLayer::update_result(long levelSum) {
+    for (int i = 0; i < kAchieveCount; ++i) {
+        if (px::Node* icon = childByTag(kTagFirstIcon + i))
+            icon->setColor(achievements[i].cleared ? kClearedTint : kNotClearedTint);
+    }
+
+    ListMotion motion{listTouchMode, listTouchY, listPrevY, listReleaseY, listVelocity, listScroll};
+    stepResultList(motion);
+    listTouchMode = motion.mode;
+    listPrevY = motion.prevY;
+    listVelocity = motion.velocity;
+    listScroll = motion.scroll;
+
+    showResultButton();
+    setRunningTotals(*this);
+    if (auto* label = childByTagAs<px::Label>(kTagFirstResultLabel + 3)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "施設設置数　　: %ld 個", levelSum);
+        label->setString(scratchText().assign(line));
+    }
+}
+
+// ---- touches on the results screen ------------------------------------------------
+
+void GameLayer::TouchResult(int x, int y) {
+    if (listTouchMode == kListPressed || listTouchMode == kListDragging || y >= kListTopY) return;
+    listTouchY = y;
+    listVelocity = 0;
+    listTouchedIndex = kNone;
+    const px::Vec2 point{static_cast<float>(x), static_cast<float>(y)};
+    for (int i = 0; i < kAchieveCount; ++i) {
+        const px::Node* icon = childByTag(kTagFirstIcon + i);
+        if (icon && icon->boundingBox().contains(point)) {
+            listTouchedIndex = i;
+            break;
+        }
+    }
+    listTouchMode = listTouchedIndex == kNone ? kListDragging : kListPressed;
+}
+
+void GameLayer::result_bubble(int index) {
+    if (!isAchievement(index)) return;
+    const px::Node* icon = childByTag(kTagFirstIcon + index);
+    if (!icon) return;
+    px::engine().audio().playEffect(kOkSound, false);
+    if (cursorAnime) cursorAnime->setPosition(icon->position());
+
+    const int bx = bubbleCentreX(icon->position().x, visibleSize.width);
+    const int by = static_cast<int>(icon->position().y + kBubbleAboveIcon);
+    const auto at = [](int x, int y) { return px::Vec2{static_cast<float>(x), static_cast<float>(y)}; };
+    const Achieve& row = achievements[index];
+
+    if (px::Node* bubble = childByTag(kTagBubble)) showForFiveSeconds(*bubble, at(bx, by));
+    if (auto* name = childByTagAs<px::Label>(kTagBubbleName)) {
+        name->setString(row.name);
+        showForFiveSeconds(*name, at(bx - 275, by + 3));
+    }
+    if (auto* state = childByTagAs<px::Label>(kTagBubbleState)) {
+        state->setString(row.cleared ? kClearedText : kNotClearedText);
+        state->setColor(row.cleared ? kYellow : kNotClearedGrey);
+        showForFiveSeconds(*state, at(bx + 155, by + 3));
+    }
+    if (auto* text = childByTagAs<px::Label>(kTagBubbleText)) {
+        text->setString(achieveTexts[index] ? achieveTexts[index] : "");
+        showForFiveSeconds(*text, at(bx, by - 18));
+    }
+}
+
+// ---- the back button of every sub-screen ------------------------------------------
+
+void GameLayer::result_Back() {
+    switch (_gamestatus) {
+        case STATE_RESULTS:
+            sub_back();
+            _gamestatus = STATE_MAIN;
+            _markflg = false;
+            for (int i = 0; i < kResultLabelCount; ++i) removeChildByTag(kTagFirstResultLabel + i, true);
+            for (int i = 0; i < kAchieveCount; ++i) removeChildByTag(kTagFirstIcon + i, true);
+            if (cursorAnime) cursorAnime->setPosition(kCursorParked);
+            for (int tag : {kTagBubble, kTagBubbleName, kTagBubbleState, kTagBubbleText})
+                removeChildByTag(tag, true);
+            break;
+        case STATE_FACILITY_LIST:
+            sub_back();
+            _gamestatus = STATE_MAIN;
+            removeChildByTag(kTagFacilityList, true);
+            break;
+        default:
+            // The shop, options, draw screen, collection book and cat detail
+            // add their way back with their screens.
+            break;
+    }
+}
+
+}  // namespace purrlux
