@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -215,30 +216,42 @@ struct StartupWatch {
     Clock::time_point processStart = Clock::now();
     std::optional<double> titleAfter;
     std::uint32_t titleDrawCalls = 0;
-    std::uint64_t titleFrame = 0;
+    std::uint32_t mainDrawCalls = 0;
+    std::uint64_t mainFrames = 0;
+    double mainCpuSeconds = 0;
+    double mainWorstCpuSeconds = 0;
 
     void afterFrame(const px::sdl::Loop& loop) {
-        if (purrlux::GameLayer::_gamestatus != purrlux::STATE_TITLE) return;
-        if (!titleAfter) {
-            titleAfter = std::chrono::duration<double>(Clock::now() - processStart).count();
-            titleFrame = loop.stats().frames;
+        const px::sdl::LoopStats& st = loop.stats();
+        if (purrlux::GameLayer::_gamestatus == purrlux::STATE_MAIN) {
+            ++mainFrames;
+            mainCpuSeconds += st.lastCpuSeconds;
+            mainWorstCpuSeconds = std::max(mainWorstCpuSeconds, st.lastCpuSeconds);
+            mainDrawCalls = st.lastDrawCalls;
         }
-        titleDrawCalls = loop.stats().lastDrawCalls;
+        if (purrlux::GameLayer::_gamestatus != purrlux::STATE_TITLE) return;
+        if (!titleAfter) titleAfter = std::chrono::duration<double>(Clock::now() - processStart).count();
+        titleDrawCalls = st.lastDrawCalls;
     }
 
     void print(const px::sdl::Loop& loop, px::sdl::Window& window) const {
         const px::sdl::LoopStats& st = loop.stats();
+        std::fprintf(stderr, "stats: context %s; vsync %s\n", window.description().c_str(),
+                     loop.vsyncWorking() ? "on" : "off");
         std::fprintf(stderr,
-                     "stats: context %s; vsync %s\n"
-                     "stats: %llu frames, CPU per frame (update + draw list + render submit) %.3f ms average, "
-                     "%.3f ms worst\n"
-                     "stats: last frame %u draw calls, %u quads; on the title %u draw calls\n"
-                     "stats: start-up to the title %s; resident memory %.1f MB\n",
-                     window.description().c_str(), loop.vsyncWorking() ? "on" : "off (sleep pacing)",
-                     static_cast<unsigned long long>(st.frames), st.averageCpuMs(), st.worstCpuSeconds * 1000.0,
-                     st.lastDrawCalls, st.lastQuads, titleDrawCalls,
-                     titleAfter ? (std::to_string(*titleAfter) + " s").c_str() : "not reached",
-                     static_cast<double>(residentKilobytes()) / 1024.0);
+                     "stats: %llu frames; CPU per frame (update + draw list + render submit) %.3f ms average, "
+                     "%.3f ms worst\n",
+                     static_cast<unsigned long long>(st.frames), st.averageCpuMs(), st.worstCpuSeconds * 1000.0);
+        if (mainFrames > 0) {
+            std::fprintf(stderr, "stats: main screen: %llu frames, %.3f ms average, %.3f ms worst, %u draw calls\n",
+                         static_cast<unsigned long long>(mainFrames),
+                         mainCpuSeconds * 1000.0 / static_cast<double>(mainFrames), mainWorstCpuSeconds * 1000.0,
+                         mainDrawCalls);
+        }
+        const std::string title = titleAfter ? std::to_string(*titleAfter) + " s" : std::string("not reached");
+        std::fprintf(stderr, "stats: title: %u draw calls; start-up to the title %s\n", titleDrawCalls, title.c_str());
+        std::fprintf(stderr, "stats: last frame %u draw calls, %u quads; resident memory %.1f MB\n", st.lastDrawCalls,
+                     st.lastQuads, static_cast<double>(residentKilobytes()) / 1024.0);
     }
 };
 

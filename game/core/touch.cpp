@@ -29,7 +29,9 @@ constexpr float kStampTopY = 940;
 constexpr int kTagBubble = 210;
 constexpr int kTagBubbleFirstLabel = 211;
 constexpr int kTagBubbleLastLabel = 213;
+constexpr int kTagFirstResultIcon = 300;
 constexpr int kTagFirstShopRow = 500;
+constexpr int kTagFirstCatCell = 600;
 constexpr const char* kOkSound = "sound/se_ok.wav";
 
 // Shop rows begin to scroll once a seventh row is needed.
@@ -53,13 +55,13 @@ double shopMaxScroll(int itemsOnSale) {
 bool listScreenOf(int state, ListScreen& out) {
     switch (state) {
         case STATE_RESULTS:
-            out = {300, kAchieveCount, 630, 1090};
+            out = {kTagFirstResultIcon, kAchieveCount, 630, 1090};
             return true;
         case STATE_SHOP:
             out = {kTagFirstShopRow, kItemCount, 630, shopMaxScroll(GameLayer::_sellitem)};
             return true;
         case STATE_COLLECTION:
-            out = {600, kNekoCount, 817, 7880};
+            out = {kTagFirstCatCell, kNekoCount, 817, 7880};
             return true;
         default:
             return false;

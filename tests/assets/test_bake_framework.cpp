@@ -2,7 +2,6 @@
 // sheets and armatures as the engine reads them back, stand-ins for what
 // nobody drew, and the source scan that decides the font's characters.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -61,7 +60,8 @@ private:
 
 // The engine's caches reading what a Pack wrote.
 struct Reader {
-    explicit Reader(const fs::path& root) : textures(files, log), frames(textures, files, log), armatures(files, frames, log) {
+    explicit Reader(const fs::path& root)
+        : textures(files, log), frames(textures, files, log), armatures(files, frames, log) {
         log.setEchoToStderr(false);
         files.addSearchPath(root.string());
     }
@@ -101,7 +101,8 @@ TEST(Manifest, CatRuleExpandsToPathsFormsAndPartPictures) {
     EXPECT_EQ(e->cat, 4);
     EXPECT_EQ(e->armatures.at(0).name, "Neko_CHR005");
     // The part pictures live in the base form's sheet only.
-    ASSERT_TRUE(m.sheet("neko/Neko_CHR001/Neko_CHR0010.plist") && m.sheet("neko/Neko_CHR002/Neko_CHR0020.plist"));
+    ASSERT_TRUE(m.sheet("neko/Neko_CHR001/Neko_CHR0010.plist") &&
+                m.sheet("neko/Neko_CHR002/Neko_CHR0020.plist"));
     EXPECT_EQ(m.sheet("neko/Neko_CHR001/Neko_CHR0010.plist")->frames.at(0).path, "neko001_r.png");
     EXPECT_TRUE(m.sheet("neko/Neko_CHR002/Neko_CHR0020.plist")->frames.empty());
     EXPECT_EQ(m.sheet("zukan.plist")->frames.size(), 5u);
@@ -131,7 +132,8 @@ TEST(Manifest, RejectsBrokenEntriesNamingTheCulprit) {
         std::string from, to, culprit;
     };
     const Case cases[] = {
-        {"duplicate file", R"({"path": "ui/both.png", "size": [12, 10]}])", R"({"path": "logo.png"}])", "logo.png"},
+        {"duplicate file", R"({"path": "ui/both.png", "size": [12, 10]}])", R"({"path": "logo.png"}])",
+         "logo.png"},
         {"zero-length movement", R"("frames": 90)", R"("frames": 0)", "Open"},
         {"loop not a flag", R"("loop": true)", R"("loop": 1)", "Idle"},
         {"base without its evolved form", R"("limited": [2])", R"("limited": [1, 2])", "base form 0"},
@@ -162,8 +164,9 @@ TEST(SheetPacker, PlacesEveryRectangleApartAndInsideTheSheet) {
         EXPECT_LE(layout.x[i] + rects[i].width + 2, layout.width);
         EXPECT_LE(layout.y[i] + rects[i].height + 2, layout.height);
         for (std::size_t j = 0; j < i; ++j) {
-            const bool apart = layout.x[i] >= layout.x[j] + rects[j].width || layout.x[j] >= layout.x[i] + rects[i].width ||
-                               layout.y[i] >= layout.y[j] + rects[j].height || layout.y[j] >= layout.y[i] + rects[i].height;
+            const bool apart =
+                layout.x[i] >= layout.x[j] + rects[j].width || layout.x[j] >= layout.x[i] + rects[i].width ||
+                layout.y[i] >= layout.y[j] + rects[j].height || layout.y[j] >= layout.y[i] + rects[i].height;
             EXPECT_TRUE(apart) << i << " overlaps " << j;
         }
     }
@@ -179,7 +182,7 @@ TEST(Pack, SheetReadsBackWithEveryFrameAndItsPixels) {
     std::vector<bake::Frame> frames;
     frames.push_back({"a.png", filled(20, 10, 1, 0, 0)});
     frames.push_back({"extra.png", filled(7, 33, 0, 0, 1)});  // not listed: kept
-    pack.addSheet("ui/ui.plist", std::move(frames));  // b.png and ui/both.png are not drawn
+    pack.addSheet("ui/ui.plist", std::move(frames));          // b.png and ui/both.png are not drawn
 
     Reader reader(dir.path());
     ASSERT_TRUE(reader.frames.addSpriteFramesWithFile("ui/ui.plist"));
@@ -188,11 +191,14 @@ TEST(Pack, SheetReadsBackWithEveryFrameAndItsPixels) {
     ASSERT_TRUE(a && extra && reader.frames.frame("b.png") && reader.frames.frame("ui/both.png"));
     EXPECT_EQ(a->rect.size, px::Size(20, 10));
     EXPECT_EQ(extra->sourceSize, px::Size(7, 33));
-    EXPECT_EQ(a->texture->image().at(static_cast<int>(a->rect.minX()) + 19, static_cast<int>(a->rect.minY()) + 9),
-              (px::Color4B{255, 0, 0, 255}));
-    EXPECT_EQ(extra->texture->image().at(static_cast<int>(extra->rect.minX()), static_cast<int>(extra->rect.minY())),
+    EXPECT_EQ(
+        a->texture->image().at(static_cast<int>(a->rect.minX()) + 19, static_cast<int>(a->rect.minY()) + 9),
+        (px::Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(extra->texture->image().at(static_cast<int>(extra->rect.minX()),
+                                         static_cast<int>(extra->rect.minY())),
               (px::Color4B{0, 0, 255, 255}));
-    EXPECT_EQ(reader.frames.frame("ui/both.png")->rect.size, px::Size(12, 10));  // stand-in at the listed size
+    EXPECT_EQ(reader.frames.frame("ui/both.png")->rect.size,
+              px::Size(12, 10));  // stand-in at the listed size
     EXPECT_TRUE(reader.log.recent().empty());
     const bake::PackReport report = pack.finish();
     EXPECT_EQ(report.fallbackFrames, 2u);
@@ -245,7 +251,8 @@ TEST(Pack, FinishStandsInForWhatNobodyDrewAndTheEngineLoadsIt) {
     ASSERT_TRUE(reader.frames.addSpriteFramesWithFile("ui/ui.plist"));
     const auto both = reader.frames.frame("ui/both.png");
     ASSERT_TRUE(both);
-    EXPECT_EQ(both->texture->image().at(static_cast<int>(both->rect.minX()) + 5, static_cast<int>(both->rect.minY()) + 5),
+    EXPECT_EQ(both->texture->image().at(static_cast<int>(both->rect.minX()) + 5,
+                                        static_cast<int>(both->rect.minY()) + 5),
               (px::Color4B{0, 255, 0, 255}));
     for (const bake::CatEntry& cat : m.cats) {
         ASSERT_TRUE(reader.armatures.addArmatureFileInfo(cat.exportPath)) << cat.exportPath;
@@ -310,10 +317,12 @@ TEST(Encoders, WavHeaderAndSamplesAreExact) {
     ASSERT_EQ(wav.size(), 44u + 8u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(wav[24] | (wav[25] << 8), 22050);
-    const auto sample = [&](int i) { return static_cast<std::int16_t>(wav[44 + 2 * i] | (wav[45 + 2 * i] << 8)); };
-    EXPECT_EQ(sample(1), 16384);   // 0.5 rounds to half scale
+    const auto sample = [&](int i) {
+        return static_cast<std::int16_t>(wav[44 + 2 * i] | (wav[45 + 2 * i] << 8));
+    };
+    EXPECT_EQ(sample(1), 16384);  // 0.5 rounds to half scale
     EXPECT_EQ(sample(2), -32767);
-    EXPECT_EQ(sample(3), 32767);   // clipped, not wrapped
+    EXPECT_EQ(sample(3), 32767);  // clipped, not wrapped
 }
 
 TEST(Encoders, Mp3IsTheSameOnEveryRun) {

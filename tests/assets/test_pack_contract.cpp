@@ -44,14 +44,19 @@ std::string readText(const std::filesystem::path& path) {
 std::vector<std::string> complaints(const px::Log& log) {
     std::vector<std::string> out;
     for (const px::Log::Line& line : log.recent())
-        if (line.level == px::Log::Level::Warn || line.level == px::Log::Level::Error) out.push_back(line.text);
+        if (line.level == px::Log::Level::Warn || line.level == px::Log::Level::Error)
+            out.push_back(line.text);
     return out;
 }
 
 // The engine's caches over the baked pack, as the game sets them up.
 class PackTest : public ::testing::Test {
 protected:
-    PackTest() : textures(files, log), frames(textures, files, log), armatures(files, frames, log), fonts(files, textures, log) {
+    PackTest()
+        : textures(files, log),
+          frames(textures, files, log),
+          armatures(files, frames, log),
+          fonts(files, textures, log) {
         log.setEchoToStderr(false);
         files.addSearchPath(PX_ASSET_DIR);
     }
@@ -66,7 +71,8 @@ protected:
 TEST_F(PackTest, EveryListedFileIsInThePack) {
     std::vector<std::string> missing;
     for (const std::string& path : manifest().allFiles())
-        if (!std::filesystem::is_regular_file(std::filesystem::path(PX_ASSET_DIR) / path)) missing.push_back(path);
+        if (!std::filesystem::is_regular_file(std::filesystem::path(PX_ASSET_DIR) / path))
+            missing.push_back(path);
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
 }
 
@@ -108,7 +114,8 @@ TEST_F(PackTest, ArmaturesHaveEveryMovementWithItsLengthAndLoopFlag) {
             ASSERT_TRUE(data) << entry.path << " has no armature " << listed.name;
             for (const px::BoneData& bone : data->bones)
                 for (const std::string& display : bone.displays)
-                    EXPECT_TRUE(frames.frame(display)) << listed.name << " shows the unknown frame " << display;
+                    EXPECT_TRUE(frames.frame(display))
+                        << listed.name << " shows the unknown frame " << display;
             for (const bake::MovementEntry& wanted : listed.movements) {
                 const px::MovementData* movement = data->movement(wanted.name);
                 ASSERT_TRUE(movement) << listed.name << " lacks " << wanted.name;
@@ -126,8 +133,12 @@ TEST_F(PackTest, FontsLoadWithTheirGlyphs) {
     for (const bake::FontEntry& font : manifest().fonts) {
         px::Font* loaded = nullptr;
         switch (font.kind) {
-            case bake::FontEntry::Kind::BitmapFont: loaded = &fonts.bitmapFont(font.path); break;
-            case bake::FontEntry::Kind::TrueType: loaded = &fonts.systemFont(font.path, 22); break;
+            case bake::FontEntry::Kind::BitmapFont:
+                loaded = &fonts.bitmapFont(font.path);
+                break;
+            case bake::FontEntry::Kind::TrueType:
+                loaded = &fonts.systemFont(font.path, 22);
+                break;
             case bake::FontEntry::Kind::CharMap:
                 loaded = &fonts.charMap(font.path, font.cellWidth, font.cellHeight, font.firstChar);
                 break;
@@ -149,12 +160,56 @@ TEST_F(PackTest, ParticleDescriptionsParseAndNameAPictureOfThePack) {
     for (const bake::ParticleEntry& particle : manifest().particles) {
         px::ParticleConfig config;
         std::string error;
-        ASSERT_TRUE(px::parseParticlePlist(readText(std::filesystem::path(PX_ASSET_DIR) / particle.path), config, error))
+        ASSERT_TRUE(px::parseParticlePlist(readText(std::filesystem::path(PX_ASSET_DIR) / particle.path),
+                                           config, error))
             << particle.path << ": " << error;
         EXPECT_GT(config.maxParticles, 0);
         const std::string texture = px::Files::directoryOf(particle.path) + config.textureFile;
         EXPECT_EQ(texture, particle.texture);
         EXPECT_FALSE(textures.get(texture)->isPlaceholder()) << texture;
+    }
+}
+
+// The game moves on when these movements complete; a looping one would
+// never report completion and the screen would stall. Some must also last
+// longer than a timer that replaces them.
+TEST(ManifestMovements, MovementsTheGameWaitsForCompleteInTime) {
+    struct Waited {
+        const char* armature;
+        const char* movement;
+        int moreThanFrames;  // must not complete sooner
+    };
+    const Waited waited[] = {
+        {"Anime", "Start", 0},      {"Anime", "Reg", 0},        {"Anime", "Mimi", 0},
+        {"Anime", "Stop1", 3},  // replaced by "Mimi" 0.05 s after it starts, without completing
+        {"Koneko_CHR", "Roll", 0},  {"Koneko_CHR", "Flash", 0}, {"Haretsu_CHR", "Animation4", 0},
+        {"Achive_CHR", "Open", 0},  {"Tere_CHR", "hoho", 0},    {"Topflash_CHR", "flash", 0},
+        {"Bigneko_CHR", "move", 0}, {"Bigneko_CHR", "Talk", 0}, {"Bigneko_CHR", "Stop", 0},
+        {"Kira0_CHR", "kira_w", 0}, {"Kira0_CHR", "kira_y", 0}, {"Kira0_CHR", "kira_b", 0},
+        {"Kira0_CHR", "kira_g", 0},
+    };
+    const auto find = [](const std::string& armature) -> const bake::ArmatureEntry* {
+        for (const bake::ExportEntry& e : manifest().exports)
+            for (const bake::ArmatureEntry& a : e.armatures)
+                if (a.name == armature) return &a;
+        return nullptr;
+    };
+    for (const Waited& w : waited) {
+        const bake::ArmatureEntry* a = find(w.armature);
+        ASSERT_TRUE(a && a->movement(w.movement)) << w.armature << "/" << w.movement;
+        EXPECT_FALSE(a->movement(w.movement)->loop) << w.armature << "/" << w.movement;
+        EXPECT_GT(a->movement(w.movement)->frames, w.moreThanFrames) << w.armature << "/" << w.movement;
+    }
+    // Every cat: the idle cycle, the stroke and the docking hand over on completion.
+    for (const bake::CatEntry& cat : manifest().cats) {
+        const bake::ArmatureEntry* a = find(cat.armature);
+        ASSERT_TRUE(a) << cat.armature;
+        for (const char* m :
+             {"Stand", "Mimil_roll", "Koneko", "Minir_roll", "Mimi", "Jitabata", "Touch", "Docking"}) {
+            ASSERT_TRUE(a->movement(m)) << cat.armature << "/" << m;
+            EXPECT_FALSE(a->movement(m)->loop) << cat.armature << "/" << m;
+        }
+        EXPECT_TRUE(a->movement("Stop")) << cat.armature;
     }
 }
 
@@ -193,9 +248,9 @@ TEST_F(PackTest, SoundsAreAudibleFilesOfTheFormatTheirNameSays) {
 
 TEST_F(PackTest, CreditsPageNamesEveryBundledLicence) {
     const std::string html = readText(std::filesystem::path(PX_ASSET_DIR) / "html/copyright.html");
-    for (const char* needle : {"IPA Font License Agreement v1.0", "SIL OPEN FONT LICENSE Version 1.1", "Liberation Sans",
-                               "SDL2", "SQLite", "stb", "nlohmann-json", "pugixml", "LAME", "cairo", "pango",
-                               "zlib", "MIT", "<meta charset=\"utf-8\">"})
+    for (const char* needle : {"IPA Font License Agreement v1.0", "SIL OPEN FONT LICENSE Version 1.1",
+                               "Liberation Sans", "SDL2", "SQLite", "stb", "nlohmann-json", "pugixml", "LAME",
+                               "cairo", "pango", "zlib", "MIT", "<meta charset=\"utf-8\">"})
         EXPECT_NE(html.find(needle), std::string::npos) << needle;
 }
 
@@ -229,13 +284,16 @@ std::set<char32_t> charactersOfGameTexts() {
                 } else if (src.compare(i, 2, "/*") == 0) {
                     i = src.find("*/", i);
                     if (i != std::string::npos) ++i;
-                } else if (src[i] == '\'' && (i == 0 || !std::isdigit(static_cast<unsigned char>(src[i - 1])))) {
+                } else if (src[i] == '\'' &&
+                           (i == 0 || !std::isdigit(static_cast<unsigned char>(src[i - 1])))) {
                     i = src.find('\'', i + (src[i + 1] == '\\' ? 3 : 2));
                 } else if (src[i] == '"') {
                     std::string literal;
                     for (++i; i < src.size() && src[i] != '"'; ++i) {
-                        if (src[i] == '\\') ++i;  // an escape: its letter is not a text character
-                        else literal += src[i];
+                        if (src[i] == '\\')
+                            ++i;  // an escape: its letter is not a text character
+                        else
+                            literal += src[i];
                     }
                     for (const char32_t c : decode(literal)) chars.insert(c);
                 }
@@ -256,11 +314,12 @@ TEST_F(PackTest, BitmapFontCoversEveryCharacterOfTheGameTexts) {
     for (const char32_t c : charactersOfGameTexts()) {
         if (c < 0x20) continue;
         ++checked;
-        if (!font.glyph(c)) missing += " U+" + [&] {
-            std::ostringstream hex;
-            hex << std::hex << std::uppercase << static_cast<unsigned long>(c);
-            return hex.str();
-        }();
+        if (!font.glyph(c))
+            missing += " U+" + [&] {
+                std::ostringstream hex;
+                hex << std::hex << std::uppercase << static_cast<unsigned long>(c);
+                return hex.str();
+            }();
     }
     EXPECT_GT(checked, 100u);  // the cat names alone hold more
     EXPECT_TRUE(missing.empty()) << "no glyph for" << missing;

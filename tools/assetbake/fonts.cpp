@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "steps.h"
 
@@ -31,10 +31,10 @@ constexpr const char* kGlyphSource = "/usr/share/fonts/opentype/ipafont-gothic/i
 // not carry its name.
 constexpr const char* kFaceName = "Purrlux Bitmap Gothic";
 constexpr int kPixelSize = 40;
-constexpr float kOutlineRadius = 2.5f;  // solid part of the outline
+constexpr float kOutlineRadius = 2.5f;    // solid part of the outline
 constexpr float kOutlineSoftness = 1.5f;  // fading edge beyond it
-constexpr int kPad = 5;                  // pixels around each glyph for the outline
-constexpr int kSpacing = 1;              // between glyph boxes on a page
+constexpr int kPad = 5;                   // pixels around each glyph for the outline
+constexpr int kSpacing = 1;               // between glyph boxes on a page
 constexpr int kPageWidth = 2048;
 constexpr int kMaxPageHeight = 2048;
 constexpr std::uint8_t kOutline[3] = {34, 24, 16};  // warm near-black
@@ -98,7 +98,8 @@ void composeGlyph(const FT_Bitmap& bitmap, RenderedGlyph& g) {
                     const float c = cover[static_cast<std::size_t>(sy) * g.width + sx];
                     if (c <= 0.f) continue;
                     const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-                    const float falloff = std::clamp((kOutlineRadius + kOutlineSoftness - d) / kOutlineSoftness, 0.f, 1.f);
+                    const float falloff =
+                        std::clamp((kOutlineRadius + kOutlineSoftness - d) / kOutlineSoftness, 0.f, 1.f);
                     best = std::max(best, c * falloff);
                 }
             }
@@ -143,7 +144,8 @@ int layOutPages(std::vector<RenderedGlyph>& glyphs, std::vector<int>& pageHeight
         g.y = shelfY;
         penX += g.width + kSpacing;
         shelfHeight = std::max(shelfHeight, g.height);
-        pageHeights[static_cast<std::size_t>(page)] = std::max(pageHeights[static_cast<std::size_t>(page)], shelfY + g.height);
+        pageHeights[static_cast<std::size_t>(page)] =
+            std::max(pageHeights[static_cast<std::size_t>(page)], shelfY + g.height);
     }
     return page + 1;
 }
@@ -243,7 +245,8 @@ void bakeTrueTypeFonts(Pack& pack, const Manifest& manifest) {
         if (font.kind != FontEntry::Kind::TrueType) continue;
         std::ifstream in(font.source, std::ios::binary);
         if (!in) throw std::runtime_error("cannot read " + font.source + " for " + font.path);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
         pack.writeBytes(font.path, bytes);
     }
 }

@@ -51,10 +51,17 @@ std::string escapeHtml(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -69,29 +76,43 @@ struct Library {
 
 constexpr const char* kMit =
     "Permission is hereby granted, free of charge, to any person obtaining a copy of this software and "
-    "associated documentation files (the \"Software\"), to deal in the Software without restriction, including "
+    "associated documentation files (the \"Software\"), to deal in the Software without restriction, "
+    "including "
     "without limitation the rights to use, copy, modify, merge, publish, distribute, sublicense, and/or sell "
-    "copies of the Software, and to permit persons to whom the Software is furnished to do so, subject to the "
+    "copies of the Software, and to permit persons to whom the Software is furnished to do so, subject to "
+    "the "
     "following conditions:\n\nThe above copyright notice and this permission notice shall be included in all "
-    "copies or substantial portions of the Software.\n\nTHE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF "
-    "ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A "
-    "PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY "
-    "CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF "
+    "copies or substantial portions of the Software.\n\nTHE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY "
+    "OF "
+    "ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS "
+    "FOR A "
+    "PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE "
+    "FOR ANY "
+    "CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, "
+    "OUT OF "
     "OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.";
 
 constexpr const char* kZlib =
-    "This software is provided 'as-is', without any express or implied warranty. In no event will the authors "
-    "be held liable for any damages arising from the use of this software.\n\nPermission is granted to anyone to "
-    "use this software for any purpose, including commercial applications, and to alter it and redistribute it "
-    "freely, subject to the following restrictions:\n\n1. The origin of this software must not be misrepresented; "
+    "This software is provided 'as-is', without any express or implied warranty. In no event will the "
+    "authors "
+    "be held liable for any damages arising from the use of this software.\n\nPermission is granted to "
+    "anyone to "
+    "use this software for any purpose, including commercial applications, and to alter it and redistribute "
+    "it "
+    "freely, subject to the following restrictions:\n\n1. The origin of this software must not be "
+    "misrepresented; "
     "you must not claim that you wrote the original software. If you use this software in a product, an "
-    "acknowledgment in the product documentation would be appreciated but is not required.\n2. Altered source "
-    "versions must be plainly marked as such, and must not be misrepresented as being the original software.\n"
+    "acknowledgment in the product documentation would be appreciated but is not required.\n2. Altered "
+    "source "
+    "versions must be plainly marked as such, and must not be misrepresented as being the original "
+    "software.\n"
     "3. This notice may not be removed or altered from any source distribution.";
 
 const Library kLibraries[] = {
     {"SDL2, SDL2_mixer", "window, input and sound on the desktop", "zlib licence",
      "Copyright (C) 1997-2023 Sam Lantinga &lt;slouken@libsdl.org&gt;"},
+    {"mpg123 (through SDL2_mixer)", "plays the MP3 music and sounds on the desktop",
+     "GNU Lesser General Public License 2.1", "Copyright (c) 1995-2023 the mpg123 project"},
     {"SQLite", "the save data", "public domain",
      "The author disclaims copyright to this source code. In place of a legal notice, here is a blessing: "
      "May you do good and not evil. May you find forgiveness for yourself and forgive others. May you share "
@@ -106,7 +127,8 @@ const Library kLibraries[] = {
      "GNU Lesser General Public License 2 or later", "Copyright (c) 1999-2011 the LAME project"},
     {"cairo, pango, FreeType, fontconfig", "draw the pictures while the game is built; not shipped",
      "cairo: LGPL 2.1 or MPL 1.1; pango: LGPL 2 or later; FreeType: FreeType licence; fontconfig: MIT-style",
-     "cairo: Copyright (c) the cairo authors; pango: Copyright (c) the pango authors; FreeType: Copyright (c) "
+     "cairo: Copyright (c) the cairo authors; pango: Copyright (c) the pango authors; FreeType: Copyright "
+     "(c) "
      "1996-2022 David Turner, Robert Wilhelm, and Werner Lemberg"},
 };
 
@@ -149,7 +171,8 @@ void bakeCredits(Pack& pack, const Manifest& manifest) {
          << "<h2>SIL Open Font License 1.1</h2>\n<pre>" << escapeHtml(ofl) << "</pre>\n"
          << "</body>\n</html>\n";
     for (const std::string& path : manifest.texts)
-        if (path.size() >= 5 && path.compare(path.size() - 5, 5, ".html") == 0) pack.writeText(path, html.str());
+        if (path.size() >= 5 && path.compare(path.size() - 5, 5, ".html") == 0)
+            pack.writeText(path, html.str());
 }
 
 }  // namespace bake

@@ -101,9 +101,8 @@ int main(int argc, char** argv) {
             timed("credits", [&] { bake::bakeCredits(pack, manifest); });
         }
         if (options.withFont) {
-            timed("font", [&] {
-                bake::bakeBitmapFonts(pack, manifest, bake::gatherCharacters(options.textRoot));
-            });
+            timed("font",
+                  [&] { bake::bakeBitmapFonts(pack, manifest, bake::gatherCharacters(options.textRoot)); });
         }
         bake::PackReport report;
         timed("stand-ins", [&] { report = pack.finish(); });
@@ -115,8 +114,10 @@ int main(int argc, char** argv) {
         if (report.fallbackEntries.size() > kListed)
             std::printf("assetbake: stand-in: ... and %zu more\n", report.fallbackEntries.size() - kListed);
         std::printf("assetbake: %zu files written; stand-ins: %zu files, %zu sheet frames, %zu movements\n",
-                    report.filesWritten, report.fallbackFiles, report.fallbackFrames, report.fallbackMovements);
-        for (const std::string& problem : report.problems) std::fprintf(stderr, "assetbake: error: %s\n", problem.c_str());
+                    report.filesWritten, report.fallbackFiles, report.fallbackFrames,
+                    report.fallbackMovements);
+        for (const std::string& problem : report.problems)
+            std::fprintf(stderr, "assetbake: error: %s\n", problem.c_str());
         return report.problems.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetbake: error: %s\n", e.what());

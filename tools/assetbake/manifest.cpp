@@ -13,7 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error("manifest: " + what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error("manifest: " + what);
+}
 
 std::string directoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -27,12 +29,14 @@ const json& member(const json& object, const char* key, const std::string& where
 
 std::string text(const json& object, const char* key, const std::string& where) {
     const json& v = member(object, key, where);
-    if (!v.is_string() || v.get<std::string>().empty()) fail(where + ": \"" + key + "\" must be a non-empty string");
+    if (!v.is_string() || v.get<std::string>().empty())
+        fail(where + ": \"" + key + "\" must be a non-empty string");
     return v.get<std::string>();
 }
 
 std::string optionalText(const json& object, const char* key) {
-    return object.contains(key) && object.at(key).is_string() ? object.at(key).get<std::string>() : std::string();
+    return object.contains(key) && object.at(key).is_string() ? object.at(key).get<std::string>()
+                                                              : std::string();
 }
 
 void readSize(const json& object, const char* key, int& w, int& h, const std::string& where) {
@@ -115,7 +119,8 @@ void readCats(const json& cats, Manifest& m) {
     std::size_t collection = m.sheets.size();
     for (std::size_t k = 0; k < m.sheets.size(); ++k)
         if (m.sheets[k].plist == m.collectionSheet) collection = k;
-    if (collection == m.sheets.size()) fail("cats: the collection sheet " + m.collectionSheet + " is not among the sheets");
+    if (collection == m.sheets.size())
+        fail("cats: the collection sheet " + m.collectionSheet + " is not among the sheets");
 
     bool previousWasBase = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -125,7 +130,8 @@ void readCats(const json& cats, Manifest& m) {
         cat.name = names[i].get<std::string>();
         // A base form is always followed by its evolved form.
         if (limited.count(cat.index)) {
-            if (previousWasBase) fail("cats: base form " + std::to_string(i - 1) + " is not followed by its evolved form");
+            if (previousWasBase)
+                fail("cats: base form " + std::to_string(i - 1) + " is not followed by its evolved form");
             cat.form = CatEntry::Form::Limited;
             previousWasBase = false;
         } else if (previousWasBase) {
@@ -141,13 +147,15 @@ void readCats(const json& cats, Manifest& m) {
         cat.sheetPng = expand(sheetPngPattern, cat.number, cat.animeId);
         cat.armature = expand(armaturePattern, cat.number, cat.animeId);
         cat.collectionFrame = expand(collectionPattern, cat.number, cat.animeId);
-        for (const std::string& p : partPatterns) cat.partFrames.push_back(expand(p, cat.number, cat.animeId));
+        for (const std::string& p : partPatterns)
+            cat.partFrames.push_back(expand(p, cat.number, cat.animeId));
         cat.collectionWidth = collectionW;
         cat.collectionHeight = collectionH;
         cat.partWidth = partW;
         cat.partHeight = partH;
 
-        m.sheets[collection].frames.push_back({cat.collectionFrame, collectionW, collectionH, "collection picture of " + cat.name});
+        m.sheets[collection].frames.push_back(
+            {cat.collectionFrame, collectionW, collectionH, "collection picture of " + cat.name});
         // The draw shows part pictures of base and limited cats only (evolved
         // forms come from evolution, never from a draw), so an evolved form's
         // sheet does not repeat its base form's: one sheet owns each frame name.
@@ -169,7 +177,8 @@ void readCats(const json& cats, Manifest& m) {
 void validate(const Manifest& m) {
     std::set<std::string> files;
     const auto addFile = [&files](const std::string& path) {
-        if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+        if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos ||
+            path.find('\\') != std::string::npos)
             fail("\"" + path + "\" is not a plain pack-relative path");
         if (!files.insert(path).second) fail("\"" + path + "\" is listed twice");
     };
@@ -189,8 +198,10 @@ void validate(const Manifest& m) {
             if (!m.sheet(plist)) fail(e.path + " uses the sheet " + plist + " that is not listed");
     }
     for (const FontEntry& f : m.fonts)
-        if (f.kind != FontEntry::Kind::CharMap) addFile(f.path);
-        else if (!m.picture(f.path)) fail("character map " + f.path + " must be listed as a picture too");
+        if (f.kind != FontEntry::Kind::CharMap)
+            addFile(f.path);
+        else if (!m.picture(f.path))
+            fail("character map " + f.path + " must be listed as a picture too");
     for (const ParticleEntry& p : m.particles) {
         addFile(p.path);
         if (!p.texture.empty() && !m.picture(p.texture))
@@ -223,7 +234,8 @@ Manifest Manifest::parse(const std::string& jsonText) {
     } catch (const json::parse_error& e) {
         fail(std::string("not valid JSON: ") + e.what());
     }
-    if (optionalText(doc, "format") != "purrlux-asset-manifest") fail("\"format\" must be \"purrlux-asset-manifest\"");
+    if (optionalText(doc, "format") != "purrlux-asset-manifest")
+        fail("\"format\" must be \"purrlux-asset-manifest\"");
     if (!doc.contains("version") || doc["version"] != 1) fail("unsupported \"version\" (this baker reads 1)");
 
     Manifest m;
@@ -287,12 +299,14 @@ Manifest Manifest::parse(const std::string& jsonText) {
             m.fonts.push_back(std::move(e));
         }
         for (const json& p : doc.value("particles", json::array()))
-            m.particles.push_back({text(p, "path", "particles"), optionalText(p, "texture"), optionalText(p, "note")});
+            m.particles.push_back(
+                {text(p, "path", "particles"), optionalText(p, "texture"), optionalText(p, "note")});
         for (const json& s : doc.value("sounds", json::array())) {
             SoundEntry e;
             e.path = text(s, "path", "sounds");
             const std::string kind = text(s, "kind", "sounds/" + e.path);
-            if (kind != "effect" && kind != "music") fail("sounds/" + e.path + ": kind must be effect or music");
+            if (kind != "effect" && kind != "music")
+                fail("sounds/" + e.path + ": kind must be effect or music");
             e.kind = kind == "music" ? SoundEntry::Kind::Music : SoundEntry::Kind::Effect;
             e.note = optionalText(s, "note");
             m.sounds.push_back(std::move(e));

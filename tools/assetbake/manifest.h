@@ -42,7 +42,7 @@ struct ExportEntry {
     std::string path;                 // ".../X.ExportJson"
     std::vector<std::string> sheets;  // plist paths (pack-relative) of the sheets it uses
     std::vector<ArmatureEntry> armatures;
-    int cat = -1;                     // the cat index for per-cat exports, else -1
+    int cat = -1;  // the cat index for per-cat exports, else -1
 };
 
 struct FontEntry {
@@ -69,18 +69,18 @@ struct SoundEntry {
 
 // One of the game's cats.
 struct CatEntry {
-    int index = 0;           // 0 .. 270
-    std::string number;      // "001" .. "271": names the export and the collection frame
-    std::string animeId;     // names the part pictures; evolved forms share their base form's
+    int index = 0;        // 0 .. 270
+    std::string number;   // "001" .. "271": names the export and the collection frame
+    std::string animeId;  // names the part pictures; evolved forms share their base form's
     // Base forms evolve into the entry right after them; limited cats stand
     // alone. (Which base forms are rare is the game catalogue's business.)
     enum class Form { Base, Evolved, Limited };
     Form form = Form::Base;
-    std::string name;        // display name (Japanese)
-    std::string exportPath;  // "neko/Neko_CHR001/Neko_CHR001.ExportJson"
-    std::string sheetPlist;  // "neko/Neko_CHR001/Neko_CHR0010.plist"
-    std::string sheetPng;    // "neko/Neko_CHR001/Neko_CHR0010.png"
-    std::string armature;    // "Neko_CHR001"
+    std::string name;             // display name (Japanese)
+    std::string exportPath;       // "neko/Neko_CHR001/Neko_CHR001.ExportJson"
+    std::string sheetPlist;       // "neko/Neko_CHR001/Neko_CHR0010.plist"
+    std::string sheetPng;         // "neko/Neko_CHR001/Neko_CHR0010.png"
+    std::string armature;         // "Neko_CHR001"
     std::string collectionFrame;  // "ss001.png"
     // "neko001_r.png", "neko001_y1.png", "neko001_y2.png": in the cat's own
     // sheet for base and limited forms; an evolved form names its base
@@ -98,7 +98,7 @@ struct Manifest {
     std::vector<FontEntry> fonts;
     std::vector<ParticleEntry> particles;
     std::vector<SoundEntry> sounds;
-    std::vector<std::string> texts;      // other files, e.g. "html/copyright.html"
+    std::vector<std::string> texts;  // other files, e.g. "html/copyright.html"
     std::vector<CatEntry> cats;
     // Where the collection frames ("ss" + number + ".png") live.
     std::string collectionSheet;

@@ -75,7 +75,8 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<float>& mono, int sampleRa
     const int written = lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), static_cast<int>(pcm.size()),
                                            out.data(), static_cast<int>(out.size()));
     if (written < 0) throw std::runtime_error("LAME failed to encode (" + std::to_string(written) + ")");
-    const int flushed = lame_encode_flush(lame.get(), out.data() + written, static_cast<int>(out.size()) - written);
+    const int flushed =
+        lame_encode_flush(lame.get(), out.data() + written, static_cast<int>(out.size()) - written);
     if (flushed < 0) throw std::runtime_error("LAME failed to flush (" + std::to_string(flushed) + ")");
     out.resize(static_cast<std::size_t>(written + flushed));
 

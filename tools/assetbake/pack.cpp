@@ -50,11 +50,20 @@ std::string xmlEscape(const std::string& text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -68,7 +77,8 @@ void stbWriteToVector(void* context, void* data, int size) {
 
 std::vector<std::uint8_t> encodePng(const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        image.rgba.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         throw std::invalid_argument("picture has no pixels or a wrong buffer size");
     std::vector<std::uint8_t> bytes;
     if (!stbi_write_png_to_func(stbWriteToVector, &bytes, image.width, image.height, 4, image.rgba.data(),
@@ -123,7 +133,9 @@ Surface::~Surface() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
-Surface::Surface(Surface&& other) noexcept : surface_(other.surface_) { other.surface_ = nullptr; }
+Surface::Surface(Surface&& other) noexcept : surface_(other.surface_) {
+    other.surface_ = nullptr;
+}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
@@ -134,8 +146,12 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     return *this;
 }
 
-int Surface::width() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int Surface::height() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int Surface::width() const {
+    return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+int Surface::height() const {
+    return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+}
 
 Surface Surface::clone() const {
     Surface copy(width(), height());
@@ -158,13 +174,15 @@ Image Surface::toImage() const {
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
     for (int y = 0; y < image.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t px = row[x];
             const std::uint32_t a = px >> 24;
             std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
             const auto unpre = [a](std::uint32_t c) {
-                return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+                return static_cast<std::uint8_t>(
+                    a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
             };
             out[0] = unpre((px >> 16) & 0xff);
             out[1] = unpre((px >> 8) & 0xff);
@@ -189,7 +207,9 @@ std::string plistRect(int x, int y, int w, int h) {
            std::to_string(h) + "}}";
 }
 
-std::string plistSize(int w, int h) { return "{" + std::to_string(w) + "," + std::to_string(h) + "}"; }
+std::string plistSize(int w, int h) {
+    return "{" + std::to_string(w) + "," + std::to_string(h) + "}";
+}
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& fn) {
     const std::size_t workers =
@@ -222,14 +242,18 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)>& fn) 
 
 // ---------------------------------------------------------------- Pack
 
-Pack::Pack(std::filesystem::path root, const Manifest& manifest) : root_(std::move(root)), manifest_(manifest) {
+Pack::Pack(std::filesystem::path root, const Manifest& manifest)
+    : root_(std::move(root)), manifest_(manifest) {
     std::filesystem::create_directories(root_);
 }
 
-void Pack::setScope(std::function<bool(const std::string&)> inScope) { inScope_ = std::move(inScope); }
+void Pack::setScope(std::function<bool(const std::string&)> inScope) {
+    inScope_ = std::move(inScope);
+}
 
 void Pack::ensureParent(const std::string& path) const {
-    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos ||
+        path.find('\\') != std::string::npos)
         throw std::invalid_argument("not a pack-relative path: \"" + path + "\"");
     std::filesystem::create_directories(fullPath(path).parent_path());
 }
@@ -263,7 +287,9 @@ void Pack::writePng(const std::string& path, const Image& picture) {
     writeBytes(path, encodePng(picture));
 }
 
-void Pack::writePng(const std::string& path, const Surface& picture) { writePng(path, picture.toImage()); }
+void Pack::writePng(const std::string& path, const Surface& picture) {
+    writePng(path, picture.toImage());
+}
 
 void Pack::addSheet(const std::string& plistPath, std::vector<Frame> frames) {
     const SheetEntry* entry = manifest_.sheet(plistPath);
@@ -306,7 +332,8 @@ void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, st
         cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
         for (std::size_t i = 0; i < frames.size(); ++i) {
             cairo_set_source_surface(canvas, frames[i].image.get(), layout.x[i], layout.y[i]);
-            cairo_rectangle(canvas, layout.x[i], layout.y[i], frames[i].image.width(), frames[i].image.height());
+            cairo_rectangle(canvas, layout.x[i], layout.y[i], frames[i].image.width(),
+                            frames[i].image.height());
             cairo_fill(canvas);
         }
     }
@@ -319,8 +346,8 @@ void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, st
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const int w = frames[i].image.width(), h = frames[i].image.height();
         plist << "        <key>" << xmlEscape(frames[i].name) << "</key>\n        <dict>\n"
-              << "            <key>frame</key>\n            <string>" << plistRect(layout.x[i], layout.y[i], w, h)
-              << "</string>\n"
+              << "            <key>frame</key>\n            <string>"
+              << plistRect(layout.x[i], layout.y[i], w, h) << "</string>\n"
               << "            <key>offset</key>\n            <string>{0,0}</string>\n"
               << "            <key>rotated</key>\n            <false/>\n"
               << "            <key>sourceColorRect</key>\n            <string>" << plistRect(0, 0, w, h)
@@ -330,7 +357,8 @@ void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, st
     }
     plist << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
           << "        <key>format</key>\n        <integer>2</integer>\n"
-          << "        <key>size</key>\n        <string>" << plistSize(layout.width, layout.height) << "</string>\n"
+          << "        <key>size</key>\n        <string>" << plistSize(layout.width, layout.height)
+          << "</string>\n"
           << "        <key>textureFileName</key>\n        <string>" << xmlEscape(fileNameOf(pngPath))
           << "</string>\n    </dict>\n</dict>\n</plist>\n";
 
@@ -397,10 +425,10 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
                     noteFallback(exportPath + ": " + listed.name + "/" + want.name + " (still)",
                                  &PackReport::fallbackMovements);
                 } else if (mv->frames != want.frames || mv->loop != want.loop) {
-                    std::cerr << "assetbake: warning: " << exportPath << " " << listed.name << "/" << want.name
-                              << " made " << want.frames << " frames" << (want.loop ? " looping" : " once")
-                              << " as the manifest says (was " << mv->frames << (mv->loop ? " looping" : " once")
-                              << ")\n";
+                    std::cerr << "assetbake: warning: " << exportPath << " " << listed.name << "/"
+                              << want.name << " made " << want.frames << " frames"
+                              << (want.loop ? " looping" : " once") << " as the manifest says (was "
+                              << mv->frames << (mv->loop ? " looping" : " once") << ")\n";
                     mv->frames = want.frames;
                     mv->loop = want.loop;
                     noteFallback(exportPath + ": " + listed.name + "/" + want.name + " (corrected)",
@@ -438,8 +466,9 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
             nlohmann::ordered_json tracks = nlohmann::ordered_json::object();
             for (const auto& [bone, keys] : m.tracks) {
                 std::vector<KeyframeDef> sorted = keys;
-                std::stable_sort(sorted.begin(), sorted.end(),
-                                 [](const KeyframeDef& x, const KeyframeDef& y) { return x.frame < y.frame; });
+                std::stable_sort(
+                    sorted.begin(), sorted.end(),
+                    [](const KeyframeDef& x, const KeyframeDef& y) { return x.frame < y.frame; });
                 nlohmann::ordered_json track = nlohmann::ordered_json::array();
                 for (const KeyframeDef& k : sorted)
                     track.push_back({{"frame", k.frame},
@@ -452,7 +481,8 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
                                      {"display", k.display}});
                 tracks[bone] = std::move(track);
             }
-            movements.push_back({{"name", m.name}, {"frames", m.frames}, {"loop", m.loop}, {"tracks", tracks}});
+            movements.push_back(
+                {{"name", m.name}, {"frames", m.frames}, {"loop", m.loop}, {"tracks", tracks}});
         }
         arm["movements"] = std::move(movements);
         list.push_back(std::move(arm));
@@ -518,13 +548,15 @@ void Pack::writeFallbackSheet(const SheetEntry& sheet) {
     // something to show even when the manifest lists no frames for its sheet.
     std::vector<Frame> frames;
     for (const PictureEntry& listed : sheet.frames)
-        frames.push_back({listed.path, labelledPicture(listed.width > 0 ? listed.width : kDefaultStandInSize,
-                                                       listed.height > 0 ? listed.height : kDefaultStandInSize,
-                                                       listed.path)});
+        frames.push_back(
+            {listed.path,
+             labelledPicture(listed.width > 0 ? listed.width : kDefaultStandInSize,
+                             listed.height > 0 ? listed.height : kDefaultStandInSize, listed.path)});
     const std::string stem = fileNameOf(withExtension(sheet.plist, ""));
     frames.push_back({stem + "_standin.png", labelledPicture(96, 96, stem)});
     noteFallback(sheet.plist, &PackReport::fallbackFiles);
-    addSheet(sheet.plist, sheet.png.empty() ? withExtension(sheet.plist, ".png") : sheet.png, std::move(frames));
+    addSheet(sheet.plist, sheet.png.empty() ? withExtension(sheet.plist, ".png") : sheet.png,
+             std::move(frames));
 }
 
 void Pack::writeFallbackExport(const ExportEntry& entry) {
@@ -577,7 +609,8 @@ PackReport Pack::finish() {
 
     std::vector<std::function<void()>> rest;
     for (const ExportEntry& entry : manifest_.exports)
-        if (inScope(entry.path) && !produced(entry.path)) rest.push_back([this, &entry] { writeFallbackExport(entry); });
+        if (inScope(entry.path) && !produced(entry.path))
+            rest.push_back([this, &entry] { writeFallbackExport(entry); });
     std::set<std::string> pictures;
     for (const PictureEntry& picture : manifest_.pictures)
         if (inScope(picture.path) && !produced(picture.path)) pictures.insert(picture.path);
@@ -601,11 +634,14 @@ PackReport Pack::finish() {
         const auto displays = exportDisplays_.find(entry.path);
         if (displays == exportDisplays_.end()) continue;
         for (const std::string& name : displays->second) {
-            const bool found = std::any_of(entry.sheets.begin(), entry.sheets.end(), [&](const std::string& plist) {
-                const auto frames = sheetFrames_.find(plist);
-                return frames != sheetFrames_.end() && frames->second.count(name);
-            });
-            if (!found) report.problems.push_back(entry.path + " shows frame " + name + " that none of its sheets has");
+            const bool found =
+                std::any_of(entry.sheets.begin(), entry.sheets.end(), [&](const std::string& plist) {
+                    const auto frames = sheetFrames_.find(plist);
+                    return frames != sheetFrames_.end() && frames->second.count(name);
+                });
+            if (!found)
+                report.problems.push_back(entry.path + " shows frame " + name +
+                                          " that none of its sheets has");
         }
     }
     std::sort(report.fallbackEntries.begin(), report.fallbackEntries.end());

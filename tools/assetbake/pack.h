@@ -130,9 +130,9 @@ struct ArmatureExport {
 // What finish() found. A clean pack has no problems.
 struct PackReport {
     std::size_t filesWritten = 0;
-    std::size_t fallbackFiles = 0;      // whole files drawn as labelled stand-ins
-    std::size_t fallbackFrames = 0;     // sheet frames drawn as stand-ins inside real sheets
-    std::size_t fallbackMovements = 0;  // movements added or corrected to match the manifest
+    std::size_t fallbackFiles = 0;             // whole files drawn as labelled stand-ins
+    std::size_t fallbackFrames = 0;            // sheet frames drawn as stand-ins inside real sheets
+    std::size_t fallbackMovements = 0;         // movements added or corrected to match the manifest
     std::vector<std::string> fallbackEntries;  // sorted, for the log
     std::vector<std::string> problems;         // manifest entries still missing or broken
 };

@@ -12,7 +12,7 @@ struct PackInput {
 };
 
 struct PackLayout {
-    int width = 0;   // of the whole sheet
+    int width = 0;  // of the whole sheet
     int height = 0;
     std::vector<int> x, y;  // top-left of each input, in input order
 };

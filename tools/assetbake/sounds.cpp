@@ -20,7 +20,9 @@ constexpr double kTau = 2.0 * std::numbers::pi;
 
 using Samples = std::vector<float>;
 
-std::size_t samplesFor(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+std::size_t samplesFor(double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * kRate));
+}
 
 // xorshift32: small, fast and the same everywhere.
 class Noise {
@@ -37,7 +39,9 @@ private:
     std::uint32_t state_;
 };
 
-double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // Attack then exponential decay; `decay` is the time constant in seconds.
 float envelope(double t, double attack, double decay) {
@@ -61,7 +65,8 @@ Samples bell(double hz, double seconds, double decay = 0.35) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         double v = 0;
-        for (int p = 0; p < 5; ++p) v += amps[p] * std::sin(kTau * hz * ratios[p] * t) * envelope(t, 0.002, decay / (1 + p * 0.6));
+        for (int p = 0; p < 5; ++p)
+            v += amps[p] * std::sin(kTau * hz * ratios[p] * t) * envelope(t, 0.002, decay / (1 + p * 0.6));
         out[i] = static_cast<float>(v * 0.5);
     }
     return out;
@@ -121,7 +126,8 @@ Samples organ(const std::vector<double>& notes, double seconds) {
         double v = 0;
         for (const double note : notes) {
             const double hz = midiToHz(note) * vibrato;
-            v += std::sin(kTau * hz * t) + 0.5 * std::sin(kTau * hz * 2 * t) + 0.25 * std::sin(kTau * hz * 3 * t);
+            v += std::sin(kTau * hz * t) + 0.5 * std::sin(kTau * hz * 2 * t) +
+                 0.25 * std::sin(kTau * hz * 3 * t);
         }
         const double env = std::min(1.0, t / 0.05) * std::min(1.0, (seconds - t) / 0.3);
         out[i] = static_cast<float>(v * env / static_cast<double>(notes.size()) * 0.5);
@@ -149,7 +155,8 @@ Samples finished(Samples s, float peak = 0.7f) {
     if (top > 0)
         for (float& v : s) v *= peak / top;
     const std::size_t fade = std::min(s.size(), samplesFor(0.008));
-    for (std::size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    for (std::size_t i = 0; i < fade; ++i)
+        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     return s;
 }
 
@@ -257,7 +264,8 @@ Samples thunderClap() {
 Samples taiko() {
     Samples s;
     const double hits[] = {0.0, 0.22, 0.44};
-    for (int k = 0; k < 3; ++k) mix(s, hits[k], drum(81 + static_cast<std::uint32_t>(k), 130, 60, 0.5, 0.18), k == 2 ? 1.0f : 0.7f);
+    for (int k = 0; k < 3; ++k)
+        mix(s, hits[k], drum(81 + static_cast<std::uint32_t>(k), 130, 60, 0.5, 0.18), k == 2 ? 1.0f : 0.7f);
     return finished(s, 0.8f);
 }
 
@@ -340,13 +348,14 @@ Samples cheerfulTune() {
         double note, start, length;  // midi, beats
     };
     const Note melody[] = {
-        {76, 0, 1},  {79, 1, 1},    {84, 2, 1},  {79, 3, 1},    {81, 4, 1},    {79, 5, 1},  {76, 6, 1},  {72, 7, 1},
-        {77, 8, 1},  {81, 9, 1},    {84, 10, 1}, {81, 11, 1},   {79, 12, 2},   {83, 14, 1}, {86, 15, 1}, {88, 16, 1},
-        {86, 17, 1}, {84, 18, 1},   {79, 19, 1}, {81, 20, 0.5}, {84, 20.5, 0.5}, {88, 21, 1}, {84, 22, 1},
-        {81, 23, 1}, {86, 24, 1},   {84, 25, 0.5}, {83, 25.5, 0.5}, {79, 26, 1}, {83, 27, 1}, {84, 28, 2},
-        {79, 30, 1}, {76, 31, 1},
+        {76, 0, 1},  {79, 1, 1},  {84, 2, 1},  {79, 3, 1},  {81, 4, 1},    {79, 5, 1},      {76, 6, 1},
+        {72, 7, 1},  {77, 8, 1},  {81, 9, 1},  {84, 10, 1}, {81, 11, 1},   {79, 12, 2},     {83, 14, 1},
+        {86, 15, 1}, {88, 16, 1}, {86, 17, 1}, {84, 18, 1}, {79, 19, 1},   {81, 20, 0.5},   {84, 20.5, 0.5},
+        {88, 21, 1}, {84, 22, 1}, {81, 23, 1}, {86, 24, 1}, {84, 25, 0.5}, {83, 25.5, 0.5}, {79, 26, 1},
+        {83, 27, 1}, {84, 28, 2}, {79, 30, 1}, {76, 31, 1},
     };
-    for (const Note& n : melody) mix(s, n.start * beat, marimba(midiToHz(n.note), n.length * beat + 0.6), 0.5f);
+    for (const Note& n : melody)
+        mix(s, n.start * beat, marimba(midiToHz(n.note), n.length * beat + 0.6), 0.5f);
     // Chords per bar: root, third, fifth (C, Am, F, G, C, Am, Dm/G, C).
     const double chords[bars][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
                                     {60, 64, 67}, {57, 60, 64}, {50, 53, 57}, {60, 64, 67}};
@@ -355,14 +364,20 @@ Samples cheerfulTune() {
         const double t0 = bar * 4 * beat;
         for (int b = 0; b < 4; ++b) {
             // Off-beat chord stabs, bouncing bass on the beats.
-            mix(s, t0 + (b + 0.5) * beat, organ({chords[bar][0], chords[bar][1], chords[bar][2]}, 0.22), 0.10f);
+            mix(s, t0 + (b + 0.5) * beat, organ({chords[bar][0], chords[bar][1], chords[bar][2]}, 0.22),
+                0.10f);
             const double root = bar == 6 && b >= 2 ? 31 : bass[bar];
             mix(s, t0 + b * beat, triangle(midiToHz(root + (b % 2 ? 12 : 0)), 0.45, 0.25), 0.28f);
             // Soft kick on 1 and 3, clap on 2 and 4, hats on the eighths.
-            if (b % 2 == 0) mix(s, t0 + b * beat, drum(200 + static_cast<std::uint32_t>(bar * 4 + b), 110, 45, 0.3, 0.09), 0.35f);
-            else mix(s, t0 + b * beat, noise(300 + static_cast<std::uint32_t>(bar * 4 + b), 0.15, 3500, 0.05), 0.16f);
+            if (b % 2 == 0)
+                mix(s, t0 + b * beat, drum(200 + static_cast<std::uint32_t>(bar * 4 + b), 110, 45, 0.3, 0.09),
+                    0.35f);
+            else
+                mix(s, t0 + b * beat, noise(300 + static_cast<std::uint32_t>(bar * 4 + b), 0.15, 3500, 0.05),
+                    0.16f);
             for (int e = 0; e < 2; ++e)
-                mix(s, t0 + (b + e * 0.5) * beat, noise(400 + static_cast<std::uint32_t>(bar * 8 + b * 2 + e), 0.05, 9000, 0.012), 0.05f);
+                mix(s, t0 + (b + e * 0.5) * beat,
+                    noise(400 + static_cast<std::uint32_t>(bar * 8 + b * 2 + e), 0.05, 9000, 0.012), 0.05f);
         }
     }
     return folded(std::move(s), bars * 4 * beat);
@@ -377,11 +392,14 @@ Samples drumRoll() {
     for (int k = 0; k < static_cast<int>(length * strokesPerSecond); ++k) {
         const double at = k / static_cast<double>(strokesPerSecond) + 0.002 * jitter.next();
         const float accent = k % 2 ? 0.75f : 1.0f;  // two hands
-        const float swell = static_cast<float>(0.8 + 0.2 * std::sin(kTau * k / (length * strokesPerSecond) * 2));
-        mix(s, std::max(0.0, at), noise(600 + static_cast<std::uint32_t>(k), 0.09, 5000, 0.03), 0.5f * accent * swell);
+        const float swell =
+            static_cast<float>(0.8 + 0.2 * std::sin(kTau * k / (length * strokesPerSecond) * 2));
+        mix(s, std::max(0.0, at), noise(600 + static_cast<std::uint32_t>(k), 0.09, 5000, 0.03),
+            0.5f * accent * swell);
         mix(s, std::max(0.0, at), blip(240, 180, 0.05, 0.015), 0.12f * accent);
     }
-    for (int k = 0; k < 8; ++k) mix(s, k * 0.5, drum(700 + static_cast<std::uint32_t>(k), 90, 55, 0.8, 0.35), 0.25f);
+    for (int k = 0; k < 8; ++k)
+        mix(s, k * 0.5, drum(700 + static_cast<std::uint32_t>(k), 90, 55, 0.8, 0.35), 0.25f);
     return folded(std::move(s), length);
 }
 
@@ -430,9 +448,12 @@ void bakeSounds(Pack& pack, const Manifest& manifest) {
     parallelFor(manifest.sounds.size(), [&](std::size_t i) {
         const SoundEntry& sound = manifest.sounds[i];
         const Samples samples = recipes().at(sound.path)();
-        if (endsWith(sound.path, ".wav")) pack.writeBytes(sound.path, encodeWav(samples, kRate));
-        else if (endsWith(sound.path, ".mp3")) pack.writeBytes(sound.path, encodeMp3(samples, kRate));
-        else throw std::runtime_error("unknown sound format: " + sound.path + " (.wav or .mp3)");
+        if (endsWith(sound.path, ".wav"))
+            pack.writeBytes(sound.path, encodeWav(samples, kRate));
+        else if (endsWith(sound.path, ".mp3"))
+            pack.writeBytes(sound.path, encodeMp3(samples, kRate));
+        else
+            throw std::runtime_error("unknown sound format: " + sound.path + " (.wav or .mp3)");
     });
 }
 

@@ -41,21 +41,27 @@ void addText(std::set<char32_t>& out, const std::u32string& text) {
 long readEscape(const std::string& s, std::size_t& i) {
     const char c = s[i++];
     switch (c) {
-        case 'n': case 't': case 'r': case '0': return -1;  // control characters are not drawn
+        case 'n':
+        case 't':
+        case 'r':
+        case '0':
+            return -1;  // control characters are not drawn
         case 'x': {
             long v = 0;
             while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])))
                 v = v * 16 + std::stol(std::string(1, s[i++]), nullptr, 16);
             return v < 0x20 ? -1 : v;
         }
-        case 'u': case 'U': {
+        case 'u':
+        case 'U': {
             const std::size_t digits = c == 'u' ? 4 : 8;
             if (i + digits > s.size()) return -1;
             const long v = std::stol(s.substr(i, digits), nullptr, 16);
             i += digits;
             return v;
         }
-        default: return static_cast<unsigned char>(c);
+        default:
+            return static_cast<unsigned char>(c);
     }
 }
 
@@ -115,7 +121,7 @@ std::vector<std::u32string> stringLiterals(const std::string& s) {
             if (i == std::string::npos) break;
             ++i;
         } else if (c == '\'' && i > 0 && std::isdigit(static_cast<unsigned char>(s[i - 1]))) {
-            continue;  // digit separator (1'000)
+            continue;            // digit separator (1'000)
         } else if (c == '\'') {  // character literal: skip it, '"' must not open a string
             for (++i; i < s.size() && s[i] != '\''; ++i)
                 if (s[i] == '\\') ++i;
@@ -149,14 +155,14 @@ std::vector<std::u32string> stringLiterals(const std::string& s) {
 
 std::set<char32_t> gatherCharacters(const std::filesystem::path& textRoot) {
     std::set<char32_t> chars;
-    addRange(chars, 0x20, 0x7E);    // ASCII
+    addRange(chars, 0x20, 0x7E);      // ASCII
     addRange(chars, 0x3000, 0x303F);  // CJK punctuation: 、。「」【】～
     addRange(chars, 0x3041, 0x3096);  // hiragana
     addRange(chars, 0x309B, 0x309F);
     addRange(chars, 0x30A0, 0x30FF);  // katakana incl. ー and ・
     addRange(chars, 0xFF01, 0xFF5E);  // full-width ASCII: ＋！？０..９
-    for (const char32_t c : {U'…', U'※', U'○', U'●', U'×', U'÷', U'♪', U'☆', U'★', U'♥', U'→', U'←', U'↑',
-                             U'↓', U'Ⅱ', U'Ⅲ', U'“', U'”', U'‘', U'’', U'・', U'￥', U'〜'})
+    for (const char32_t c : {U'…', U'※', U'○', U'●', U'×', U'÷', U'♪', U'☆', U'★',  U'♥',  U'→', U'←',
+                             U'↑', U'↓', U'Ⅱ', U'Ⅲ', U'“', U'”', U'‘', U'’', U'・', U'￥', U'〜'})
         chars.insert(c);
     addText(chars, decodeUtf8(kCommonKanji));
 

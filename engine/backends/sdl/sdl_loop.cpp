@@ -181,6 +181,7 @@ void Loop::frame(double dt) {
     window_.swap();
     ++stats_.frames;
     stats_.cpuSeconds += cpu;
+    stats_.lastCpuSeconds = cpu;
     stats_.worstCpuSeconds = std::max(stats_.worstCpuSeconds, cpu);
     stats_.lastDrawCalls = window_.renderer().lastFrame().drawCalls;
     stats_.lastQuads = window_.renderer().lastFrame().quads;
