@@ -56,7 +56,8 @@ constexpr const char* kUsage =
     "  --script FILE|-     run the script in the window instead of the player\n"
     "  --host sim|desktop  who answers the host calls (default sim: the script's `host` command)\n"
     "  --now EPOCH --tz ZONE --seed N   the scripted clock and random sources\n"
-    "  --reference-screenshots  also write each screenshot as the software renderer draws it (NAME-software.png)\n";
+    "  --reference-screenshots  also write each screenshot as the software renderer draws it "
+    "(NAME-software.png)\n";
 
 struct Settings {
     std::string storePath;
@@ -129,7 +130,8 @@ int parseArguments(int argc, char** argv, Settings& s) {
         } else if (arg == "--no-open") {
             s.openUrls = false;
         } else if (arg == "--frames") {
-            if (!value(v) || !purrlux::sim::parseInt(v, number) || number < 0) return usage("--frames needs a count");
+            if (!value(v) || !purrlux::sim::parseInt(v, number) || number < 0)
+                return usage("--frames needs a count");
             s.frames = number;
         } else if (arg == "--screenshot") {
             if (!value(s.screenshotPath)) return usage("--screenshot needs a file");
@@ -192,12 +194,15 @@ long residentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-bool openInBrowser(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool openInBrowser(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
 
 void designRule(px::Director& director, px::Size pixels) {
     // Only once the game has set its design resolution (at launch).
     if (director.designSize().width <= 0) return;
-    director.setDesignResolution({purrlux::kDesignWidth, purrlux::kDesignHeight}, purrlux::launchPolicy(pixels));
+    director.setDesignResolution({purrlux::kDesignWidth, purrlux::kDesignHeight},
+                                 purrlux::launchPolicy(pixels));
 }
 
 px::sdl::WindowOptions windowOptions(const Settings& s, const px::GLContextAttrs& attrs) {
@@ -238,20 +243,24 @@ struct StartupWatch {
         const px::sdl::LoopStats& st = loop.stats();
         std::fprintf(stderr, "stats: context %s; vsync %s\n", window.description().c_str(),
                      loop.vsyncWorking() ? "on" : "off");
-        std::fprintf(stderr,
-                     "stats: %llu frames; CPU per frame (update + draw list + render submit) %.3f ms average, "
-                     "%.3f ms worst\n",
-                     static_cast<unsigned long long>(st.frames), st.averageCpuMs(), st.worstCpuSeconds * 1000.0);
+        std::fprintf(
+            stderr,
+            "stats: %llu frames; CPU per frame (update + draw list + render submit) %.3f ms average, "
+            "%.3f ms worst\n",
+            static_cast<unsigned long long>(st.frames), st.averageCpuMs(), st.worstCpuSeconds * 1000.0);
         if (mainFrames > 0) {
-            std::fprintf(stderr, "stats: main screen: %llu frames, %.3f ms average, %.3f ms worst, %u draw calls\n",
+            std::fprintf(stderr,
+                         "stats: main screen: %llu frames, %.3f ms average, %.3f ms worst, %u draw calls\n",
                          static_cast<unsigned long long>(mainFrames),
-                         mainCpuSeconds * 1000.0 / static_cast<double>(mainFrames), mainWorstCpuSeconds * 1000.0,
-                         mainDrawCalls);
+                         mainCpuSeconds * 1000.0 / static_cast<double>(mainFrames),
+                         mainWorstCpuSeconds * 1000.0, mainDrawCalls);
         }
-        const std::string title = titleAfter ? std::to_string(*titleAfter) + " s" : std::string("not reached");
-        std::fprintf(stderr, "stats: title: %u draw calls; start-up to the title %s\n", titleDrawCalls, title.c_str());
-        std::fprintf(stderr, "stats: last frame %u draw calls, %u quads; resident memory %.1f MB\n", st.lastDrawCalls,
-                     st.lastQuads, static_cast<double>(residentKilobytes()) / 1024.0);
+        const std::string title =
+            titleAfter ? std::to_string(*titleAfter) + " s" : std::string("not reached");
+        std::fprintf(stderr, "stats: title: %u draw calls; start-up to the title %s\n", titleDrawCalls,
+                     title.c_str());
+        std::fprintf(stderr, "stats: last frame %u draw calls, %u quads; resident memory %.1f MB\n",
+                     st.lastDrawCalls, st.lastQuads, static_cast<double>(residentKilobytes()) / 1024.0);
     }
 };
 
@@ -326,7 +335,8 @@ int runInteractive(const Settings& s) {
             px::Image shot;
             l.window().renderer().readPixels(static_cast<int>(engine.director().frameSize().width),
                                              static_cast<int>(engine.director().frameSize().height), shot);
-            if (!px::writePng(s.screenshotPath, shot)) engine.log().warn("main", "cannot write " + s.screenshotPath);
+            if (!px::writePng(s.screenshotPath, shot))
+                engine.log().warn("main", "cannot write " + s.screenshotPath);
         }
         l.enterBackground();
         l.stop();
@@ -408,7 +418,8 @@ public:
             px::Image reference;
             engine_->renderScene(reference);
             const fs::path p(path);
-            const std::string referencePath = (p.parent_path() / (p.stem().string() + "-software.png")).string();
+            const std::string referencePath =
+                (p.parent_path() / (p.stem().string() + "-software.png")).string();
             if (!px::writePng(referencePath, reference)) {
                 error = "could not write " + referencePath;
                 return false;
@@ -479,7 +490,8 @@ private:
             return false;
         }
         engine_->setStore(std::move(store));
-        engine_->setWebViewHook([this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
+        engine_->setWebViewHook(
+            [this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
 
         if (settings_.desktopHostInScript) {
             purrlux::DesktopHostOptions options;

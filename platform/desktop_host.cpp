@@ -46,7 +46,8 @@ public:
     }
     const char* typeName() const override { return "SolidQuad"; }
 
-    void draw(px::DrawList& out, const px::Affine& world, std::uint8_t opacity, px::Color3B color) const override {
+    void draw(px::DrawList& out, const px::Affine& world, std::uint8_t opacity,
+              px::Color3B color) const override {
         const px::Size s = contentSize();
         if (opacity == 0 || s.width <= 0 || s.height <= 0) return;
         const px::Vec2 corners[4] = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
@@ -117,7 +118,8 @@ std::string readUserDirsEntry(const fs::path& file, const std::string& home) {
     while (std::getline(in, line)) {
         if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
         // Only an absolute folder is trusted; anything else is ignored.
         if (!value.empty() && value.front() == '/') return value;
@@ -137,7 +139,8 @@ public:
     static constexpr float kPanelWidth = 560.f;
     static constexpr float kPanelHeight = 315.f;
 
-    static std::shared_ptr<VideoOverlay> create(DesktopHost& host, double seconds, px::Vec2 origin, px::Size visible) {
+    static std::shared_ptr<VideoOverlay> create(DesktopHost& host, double seconds, px::Vec2 origin,
+                                                px::Size visible) {
         auto overlay = std::make_shared<VideoOverlay>();
         overlay->build(host, seconds, origin, visible);
         return overlay;
@@ -289,7 +292,8 @@ private:
 DesktopHost::DesktopHost(DesktopHostOptions options, DesktopHostHooks hooks)
     : options_(std::move(options)), hooks_(std::move(hooks)) {
     const std::string cls = kHostActivityClass;
-    registry_.addMethod(cls, "canShowMovieAd", kSigBoolean, HostRegistry::BooleanMethod([this]() -> std::uint8_t {
+    registry_.addMethod(cls, "canShowMovieAd", kSigBoolean,
+                        HostRegistry::BooleanMethod([this]() -> std::uint8_t {
                             return options_.videoAvailable && !videoUp() ? 1 : 0;
                         }));
     registry_.addMethod(cls, "showMovieAd", kSigVoid, HostRegistry::VoidMethod([this] { showVideo(); }));
@@ -302,14 +306,16 @@ DesktopHost::DesktopHost(DesktopHostOptions options, DesktopHostHooks hooks)
                             if (due) rewardDue_ = false;
                             return due ? 1 : 0;
                         }));
-    registry_.addMethod(cls, "sendTwitter", kSigTwoStrings,
-                        HostRegistry::TwoStringsMethod([this](const std::string& message, const std::string& image) {
-                            share(twitterShareUrl(message), image);
-                        }));
-    registry_.addMethod(cls, "sendFacebook", kSigTwoStrings,
-                        HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
-                            share(facebookShareUrl(page), image);
-                        }));
+    registry_.addMethod(
+        cls, "sendTwitter", kSigTwoStrings,
+        HostRegistry::TwoStringsMethod([this](const std::string& message, const std::string& image) {
+            share(twitterShareUrl(message), image);
+        }));
+    registry_.addMethod(
+        cls, "sendFacebook", kSigTwoStrings,
+        HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
+            share(facebookShareUrl(page), image);
+        }));
     registry_.addMethod(cls, "deleteScreenShot", kSigVoid, HostRegistry::VoidMethod([] {
                             px::Engine* e = px::Engine::currentOrNull();
                             if (!e) return;
@@ -325,7 +331,9 @@ DesktopHost::~DesktopHost() {
     }
 }
 
-bool DesktopHost::videoUp() const { return static_cast<bool>(overlay_); }
+bool DesktopHost::videoUp() const {
+    return static_cast<bool>(overlay_);
+}
 
 void DesktopHost::showVideo() {
     if (!options_.videoAvailable || videoUp()) return;
@@ -334,7 +342,8 @@ void DesktopHost::showVideo() {
     if (!scene) return;
     rewardDue_ = false;
     const px::Director& director = e->director();
-    auto overlay = VideoOverlay::create(*this, options_.videoSeconds, director.visibleOrigin(), director.visibleSize());
+    auto overlay =
+        VideoOverlay::create(*this, options_.videoSeconds, director.visibleOrigin(), director.visibleSize());
     scene->addChild(overlay, kOverlayZOrder);
     overlay_ = overlay;
     logInfo("video started");
@@ -375,11 +384,12 @@ std::string DesktopHost::keepPicture(const std::string& imagePath) {
     std::string stamp = "purrlux";
     if (px::Engine* e = px::Engine::currentOrNull()) {
         const std::tm t = e->platform().localTime(e->platform().now());
-        stamp += "-" + std::to_string(t.tm_year + 1900) + twoDigits(t.tm_mon + 1) + twoDigits(t.tm_mday) + "-" +
-                 twoDigits(t.tm_hour) + twoDigits(t.tm_min) + twoDigits(t.tm_sec);
+        stamp += "-" + std::to_string(t.tm_year + 1900) + twoDigits(t.tm_mon + 1) + twoDigits(t.tm_mday) +
+                 "-" + twoDigits(t.tm_hour) + twoDigits(t.tm_min) + twoDigits(t.tm_sec);
     }
     fs::path target = dir / (stamp + ".jpg");
-    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = dir / (stamp + "-" + std::to_string(n) + ".jpg");
+    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n)
+        target = dir / (stamp + "-" + std::to_string(n) + ".jpg");
     fs::copy_file(imagePath, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         logWarn("cannot keep the picture in " + target.string() + ": " + ec.message());
@@ -399,7 +409,8 @@ void DesktopHost::showToast(const std::string& text) {
     auto toast = px::Node::create();
     auto label = px::Label::createWithSystemFont(text, font, 20, {}, px::TextHAlign::Center);
     const px::Size textSize = label->contentSize();
-    auto back = SolidQuad::create({std::min(visible.width - 20, textSize.width + 30), textSize.height + 20}, {0, 0, 0}, 190);
+    auto back = SolidQuad::create({std::min(visible.width - 20, textSize.width + 30), textSize.height + 20},
+                                  {0, 0, 0}, 190);
     toast->addChild(back);
     label->setAnchorPoint({0.5f, 0.5f});
     toast->addChild(label);
@@ -476,8 +487,10 @@ std::string userPicturesDir() {
 }
 
 std::string userDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/purrlux";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/purrlux";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/purrlux";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/purrlux";
     return "purrlux";
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -214,10 +215,13 @@ TEST(Pack, ArmatureMovementsFollowTheManifest) {
     bake::ArmatureExport data;
     bake::ArmatureDef fx;
     fx.name = "Fx";
-    fx.bones.push_back({"body", "", 0, {"fx_body.png"}, 0, 0, 0, 1, 1});
+    fx.bones.push_back({"root", "", 0, {}, 0, 0, 0, 1, 1});  // no pictures of its own
+    fx.bones.push_back({"body", "root", 0, {"fx_body.png"}, 0, 0, 0, 1, 1});
     bake::MovementDef open{"Open", 45, true, {}};  // wrong length and loop flag
-    open.tracks["body"] = {{0, 0, 0, 0, 1, 1, 255, 0}, {45, 0, 10, 0, 1, 1, 0, 0}};
-    fx.movements.push_back(open);  // "Idle" is missing
+    open.tracks["body"] = {{45, 0, 10, 0, 1, 1, 0, 0}, {0, 0, 0, 0, 1, 1, 255, 0}};  // any order
+    open.tracks["root"] = {bake::KeyframeDef{}};                  // display 0 of a bone without pictures
+    open.tracks["body"].push_back({45, 0, 20, 0, 1, 1, 128, 0});  // a second key at 45: it wins
+    fx.movements.push_back(open);                                 // "Idle" is missing
     data.armatures.push_back(fx);
     pack.writeArmature("Anime/Fx/Fx.ExportJson", data);
 
@@ -228,11 +232,48 @@ TEST(Pack, ArmatureMovementsFollowTheManifest) {
     ASSERT_TRUE(read->movement("Open") && read->movement("Idle"));
     EXPECT_EQ(read->movement("Open")->frames, 90);
     EXPECT_FALSE(read->movement("Open")->loop);
-    EXPECT_EQ(read->movement("Open")->tracks.at("body").at(1).opacity, 0);
+    ASSERT_EQ(read->movement("Open")->tracks.at("body").size(), 2u);
+    EXPECT_EQ(read->movement("Open")->tracks.at("body").at(1).opacity, 128);
     EXPECT_EQ(read->movement("Idle")->frames, 30);
     EXPECT_TRUE(read->movement("Idle")->loop);
     EXPECT_TRUE(reader.frames.frame("fx_body.png"));
     EXPECT_EQ(pack.finish().fallbackMovements, 2u);
+}
+
+TEST(Pack, RefusesArmaturesTheEngineWouldReject) {
+    TempDir dir;
+    const bake::Manifest m = bake::Manifest::parse(kFixture);
+    bake::Pack pack(dir.path(), m);
+    const auto base = [] {
+        bake::ArmatureDef a;
+        a.name = "Fx";
+        a.bones.push_back({"body", "", 0, {"fx_body.png"}, 0, 0, 0, 1, 1});
+        a.movements.push_back({"Open", 90, false, {{"body", {bake::KeyframeDef{}}}}});
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(bake::ArmatureDef&)> breakIt;
+    };
+    const Case cases[] = {
+        {"track of an unknown bone", [](auto& a) { a.movements[0].tracks["tail"] = {bake::KeyframeDef{}}; }},
+        {"display past the pictures", [](auto& a) { a.movements[0].tracks["body"][0].display = 1; }},
+        {"two bones of one name", [](auto& a) { a.bones.push_back(a.bones[0]); }},
+        {"missing parent", [](auto& a) { a.bones[0].parent = "hips"; }},
+        {"cycle",
+         [](auto& a) {
+             a.bones[0].parent = "arm";
+             a.bones.push_back({"arm", "body", 0, {}, 0, 0, 0, 1, 1});
+         }},
+    };
+    for (const Case& c : cases) {
+        bake::ArmatureDef a = base();
+        c.breakIt(a);
+        bake::ArmatureExport data;
+        data.armatures.push_back(a);
+        EXPECT_THROW(pack.writeArmature("Anime/Fx/Fx.ExportJson", data), std::invalid_argument) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "Anime/Fx/Fx.ExportJson"));
 }
 
 TEST(Pack, FinishStandsInForWhatNobodyDrewAndTheEngineLoadsIt) {

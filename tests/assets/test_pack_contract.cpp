@@ -89,7 +89,8 @@ TEST_F(PackTest, PicturesDecode) {
 
 TEST_F(PackTest, SheetsHoldEveryListedFrameInsideTheirPicture) {
     for (const bake::SheetEntry& sheet : manifest().sheets) {
-        ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet.plist)) << sheet.plist;
+        ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet.plist))
+            << sheet.plist << ": " << (complaints(log).empty() ? "" : complaints(log).back());
         for (const bake::PictureEntry& listed : sheet.frames) {
             const px::SpriteFramePtr frame = frames.frame(listed.path);
             ASSERT_TRUE(frame) << sheet.plist << " lacks " << listed.path;
@@ -107,7 +108,8 @@ TEST_F(PackTest, SheetsHoldEveryListedFrameInsideTheirPicture) {
 
 TEST_F(PackTest, ArmaturesHaveEveryMovementWithItsLengthAndLoopFlag) {
     for (const bake::ExportEntry& entry : manifest().exports) {
-        ASSERT_TRUE(armatures.addArmatureFileInfo(entry.path)) << entry.path;
+        ASSERT_TRUE(armatures.addArmatureFileInfo(entry.path))
+            << entry.path << ": " << (complaints(log).empty() ? "" : complaints(log).back());
         for (const std::string& sheet : entry.sheets) EXPECT_TRUE(frames.isLoaded(sheet)) << sheet;
         for (const bake::ArmatureEntry& listed : entry.armatures) {
             const px::ArmatureData* data = armatures.armature(listed.name);

@@ -11,8 +11,8 @@ namespace px::test {
 
 struct ImageDifference {
     bool sameSize = false;
-    int maxChannel = 0;      // largest difference of one channel of one pixel
-    double meanChannel = 0;  // average difference over every channel of every pixel
+    int maxChannel = 0;        // largest difference of one channel of one pixel
+    double meanChannel = 0;    // average difference over every channel of every pixel
     double overThreshold = 0;  // fraction of pixels with a channel off by more than the threshold
     int worstX = -1, worstY = -1;
 };
@@ -27,7 +27,8 @@ inline ImageDifference compareImages(const Image& a, const Image& b, int thresho
     for (std::size_t p = 0; p < pixels; ++p) {
         int worst = 0;
         for (int c = 0; c < 4; ++c) {
-            const int diff = std::abs(static_cast<int>(a.rgba[p * 4 + c]) - static_cast<int>(b.rgba[p * 4 + c]));
+            const int diff =
+                std::abs(static_cast<int>(a.rgba[p * 4 + c]) - static_cast<int>(b.rgba[p * 4 + c]));
             sum += diff;
             worst = std::max(worst, diff);
         }
@@ -46,7 +47,8 @@ inline ImageDifference compareImages(const Image& a, const Image& b, int thresho
 inline std::size_t countDistinct(const Image& image) {
     std::set<std::uint32_t> seen;
     for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-        seen.insert(static_cast<std::uint32_t>(image.rgba[i]) << 24 | static_cast<std::uint32_t>(image.rgba[i + 1]) << 16 |
+        seen.insert(static_cast<std::uint32_t>(image.rgba[i]) << 24 |
+                    static_cast<std::uint32_t>(image.rgba[i + 1]) << 16 |
                     static_cast<std::uint32_t>(image.rgba[i + 2]) << 8 | image.rgba[i + 3]);
         if (seen.size() > 64) break;
     }

@@ -16,7 +16,8 @@ namespace {
 bool load(const std::string& path, px::Image& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     return px::decodeImage(bytes, out);
 }
 
@@ -24,7 +25,8 @@ bool load(const std::string& path, px::Image& out) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: px_image_diff A.png B.png [--max-mean X] [--max-over F] [--min-colours N]\n");
+        std::fprintf(stderr,
+                     "usage: px_image_diff A.png B.png [--max-mean X] [--max-over F] [--min-colours N]\n");
         return 2;
     }
     double maxMean = 1.0;
@@ -54,8 +56,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::size_t colours = px::test::countDistinct(b);
-    std::printf("%s: mean %.3f, max %d at (%d, %d), %.3f%% of pixels off by more than 8, %zu%s colours\n", argv[1],
-                d.meanChannel, d.maxChannel, d.worstX, d.worstY, d.overThreshold * 100.0, colours,
+    std::printf("%s: mean %.3f, max %d at (%d, %d), %.3f%% of pixels off by more than 8, %zu%s colours\n",
+                argv[1], d.meanChannel, d.maxChannel, d.worstX, d.worstY, d.overThreshold * 100.0, colours,
                 colours > 64 ? "+" : "");
     if (colours < minColours) {
         std::printf("%s: the reference is nearly blank\n", argv[2]);

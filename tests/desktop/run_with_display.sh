@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Runs a command with an X display: the one there is, else a virtual one
-# from xvfb-run (Mesa's software GL through EGL). Without either the test is
+# Runs a command with an X display: the one there is, else a private Xvfb
+# (Mesa's software GL, reached through EGL). Xvfb picks a free display
+# number itself (-displayfd), so tests running in parallel never race for
+# one as `xvfb-run -a` can. Without a display and without Xvfb the test is
 # skipped (exit 77), except in CI, where that is a failure.
 set -uo pipefail
 
 export SDL_VIDEO_X11_FORCE_EGL="${SDL_VIDEO_X11_FORCE_EGL:-1}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# Mesa and X keep a few allocations for the life of the process.
-if [ -n "${ASAN_OPTIONS+x}" ] || [ -z "${LSAN_OPTIONS+x}" ]; then
-  export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-fi
 
 have_display() {
   [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1
@@ -18,12 +16,35 @@ have_display() {
 if have_display; then
   exec "$@"
 fi
-if command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+
+if command -v Xvfb >/dev/null 2>&1; then
+  work="$(mktemp -d "${TMPDIR:-/tmp}/px-xvfb.XXXXXX")"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  server=$!
+  for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    kill "$server" 2>/dev/null
+    rm -rf "$work"
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
+  "$@"
+  status=$?
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  rm -rf "$work"
+  exit $status
 fi
+
 if [ "${CI:-}" = "true" ]; then
-  echo "no X server and no xvfb-run: install xvfb (scripts/install-deps.sh)" >&2
+  echo "no X server and no Xvfb: install xvfb (scripts/install-deps.sh)" >&2
   exit 1
 fi
-echo "SKIPPED: no X server and no xvfb-run (install xvfb xauth libgl1-mesa-dri to run this test)"
+echo "SKIPPED: no X server and no Xvfb (install xvfb xauth libgl1-mesa-dri to run this test)"
 exit 77

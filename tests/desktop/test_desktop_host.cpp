@@ -208,7 +208,9 @@ TEST_F(DesktopHostTest, SharingKeepsThePictureOpensTheSharePageAndCyclesTheApp) 
     // A second share keeps a second picture beside the first.
     cAppHelper::sendFacebook("https://example.invalid/page?a=1&b=2", shot.c_str());
     ASSERT_EQ(opened_.size(), 2u);
-    EXPECT_EQ(opened_[1], "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fexample.invalid%2Fpage%3Fa%3D1%26b%3D2");
+    EXPECT_EQ(
+        opened_[1],
+        "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fexample.invalid%2Fpage%3Fa%3D1%26b%3D2");
     EXPECT_EQ(cycles_, 2);
     EXPECT_NE(host_->lastSharedPicture(), kept);
     EXPECT_TRUE(fs::exists(kept));
@@ -233,8 +235,10 @@ TEST(DesktopHostHelpers, AddressesAreEncodedAsOneValue) {
         {"\n\"'<>", "%0A%22%27%3C%3E"},
     };
     for (const Case& c : cases) EXPECT_EQ(purrlux::urlEncode(c.in), c.out) << c.in;
-    EXPECT_EQ(purrlux::twitterShareUrl("#ボルねこ"), "https://twitter.com/intent/tweet?text=%23%E3%83%9C%E3%83%AB%E3%81%AD%E3%81%93");
-    EXPECT_EQ(purrlux::fileUrl("/opt/my games/html/copyright.html"), "file:///opt/my%20games/html/copyright.html");
+    EXPECT_EQ(purrlux::twitterShareUrl("#ボルねこ"),
+              "https://twitter.com/intent/tweet?text=%23%E3%83%9C%E3%83%AB%E3%81%AD%E3%81%93");
+    EXPECT_EQ(purrlux::fileUrl("/opt/my games/html/copyright.html"),
+              "file:///opt/my%20games/html/copyright.html");
     EXPECT_EQ(purrlux::fileUrl("/a#b/c?.html"), "file:///a%23b/c%3F.html");
 }
 
@@ -251,12 +255,10 @@ TEST(DesktopHostHelpers, PicturesAndDataFoldersFollowTheXdgSettings) {
     EXPECT_EQ(purrlux::userPicturesDir(), "") << "no user-dirs.dirs";
     {
         std::ofstream(dir / "config" / "user-dirs.dirs") << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                                          << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+                                                         << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     }
     EXPECT_EQ(purrlux::userPicturesDir(), dir.string() + "/Bilder");
-    {
-        std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"relative/place\"\n";
-    }
+    { std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"relative/place\"\n"; }
     EXPECT_EQ(purrlux::userPicturesDir(), "") << "a relative folder is not trusted";
 
     {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "gl_test_support.h"
 #include "px/render.h"
 #include "px/texture.h"
 #include "sdl/gl_renderer.h"
 #include "sdl/sdl_window.h"
-#include "gl_test_support.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ Image patternImage() {
         for (int x = 0; x < 4; ++x) {
             image.set(x, y,
                       Color4B{static_cast<std::uint8_t>(40 + 60 * x), static_cast<std::uint8_t>(30 + 70 * y),
-                              static_cast<std::uint8_t>(200 - 40 * x), static_cast<std::uint8_t>(255 - 50 * ((x + y) % 4))});
+                              static_cast<std::uint8_t>(200 - 40 * x),
+                              static_cast<std::uint8_t>(255 - 50 * ((x + y) % 4))});
         }
     }
     return image;
@@ -191,7 +192,8 @@ TEST_F(GlRendererTest, DrawsOneCallPerBatchAndSplitsOnlyBatchesPastTheIndexRange
     // 20000 quads of one texture are one batch, but 16-bit indices reach
     // 16384 quads per call.
     DrawList big;
-    for (int i = 0; i < 20000; ++i) addRect(big, &a, BlendMode::Alpha, static_cast<float>(i % 60), 0, 1, 1, {255, 255, 255, 255});
+    for (int i = 0; i < 20000; ++i)
+        addRect(big, &a, BlendMode::Alpha, static_cast<float>(i % 60), 0, 1, 1, {255, 255, 255, 255});
     ASSERT_EQ(big.batches().size(), 1u);
     ASSERT_TRUE(gl().renderToImage(big, viewportOf(64, 16), {0, 0, 0, 255}, gpu));
     EXPECT_EQ(gl().lastFrame().drawCalls, 2u);

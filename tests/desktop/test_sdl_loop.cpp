@@ -60,8 +60,12 @@ protected:
             seen_.push_back({px::TouchPhase::Began, t.location});
             return true;
         };
-        listener->onMoved = [this](const px::Touch& t) { seen_.push_back({px::TouchPhase::Moved, t.location}); };
-        listener->onEnded = [this](const px::Touch& t) { seen_.push_back({px::TouchPhase::Ended, t.location}); };
+        listener->onMoved = [this](const px::Touch& t) {
+            seen_.push_back({px::TouchPhase::Moved, t.location});
+        };
+        listener->onEnded = [this](const px::Touch& t) {
+            seen_.push_back({px::TouchPhase::Ended, t.location});
+        };
         listener->onCancelled = [this](const px::Touch& t) {
             seen_.push_back({px::TouchPhase::Cancelled, t.location});
         };
@@ -147,7 +151,7 @@ TEST_F(SdlLoopTest, TheFirstFingerIsTheTouchAndOthersWaitTillItLifts) {
     pushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
     pushFinger(SDL_FINGERDOWN, 8, 0.75f, 0.5f);  // a second finger
     pushFinger(SDL_FINGERMOTION, 8, 0.8f, 0.5f);
-    pushMouse(SDL_MOUSEBUTTONDOWN, 5, 5);        // and the mouse
+    pushMouse(SDL_MOUSEBUTTONDOWN, 5, 5);  // and the mouse
     pushFinger(SDL_FINGERUP, 7, 0.25f, 0.25f);
     ASSERT_TRUE(pumpAndFrame());
     ASSERT_EQ(seen_.size(), 2u);

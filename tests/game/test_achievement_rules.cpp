@@ -321,5 +321,20 @@ TEST_F(AchieveCheckTest, TheFirstPopupIsFollowedByTutorialBoardThree) {
     EXPECT_EQ(engine_->store().getString("TUT1"), "3");
 }
 
+TEST_F(AchieveCheckTest, TheLevelTotalIsWrittenOneWayOnOpeningAndAnotherEveryFrame) {
+    GameLayer& g = *layer_;
+    GameLayer::_shisetsu[2].level = 4;
+    GameLayer::_shisetsu[9].level = 1;
+    g.achievements[40].cleared = g.achievements[75].cleared = true;
+    g.midAction1();
+    EXPECT_EQ(GameLayer::_gamestatus, STATE_RESULTS);
+    auto* levels = g.childByTagAs<px::Label>(204);
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->string(), "施設設置数　　: 5 個　　");
+    EXPECT_EQ(levels->anchorPoint(), (px::Vec2{0, 0}));
+    frame();
+    EXPECT_EQ(levels->string(), "施設設置数　　: 5 個");
+}
+
 }  // namespace
 }  // namespace purrlux

@@ -63,7 +63,7 @@ enum class Held {
     Ladle, Bindle, Uchiwa, BugNet, Sparkler, Scepter, Cane, Guitar, TsukimiDango, Baton, Baseball, MagicLamp,
     Hose, Cookie, Broom, Carrot, Wand, Shield, Halberd, CandyBag, Present, Bone, Drumsticks, Soba, Mallet,
     Dango, Whistle, Teacup, Lantern, Letter, Branch, Cracker, Omamori, RayGun, Hammer, Chestnut, SakeBottle,
-    Box, Cardboard, Wrench, Sunflower, Tanzaku, Kendama
+    Box, Cardboard, Wrench, Sunflower, Tanzaku, Kendama, Pillow
 };
 
 // A piece of gear and its two colours.

@@ -1,8 +1,10 @@
 // The gear of the themed cats: hats, face pieces, collars, clothes, things
 // worn on the back and things held. Flat shapes with the cocoa outline of
 // the rest of the cat; every drawer works in the space named in art_cat.h.
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "art_cat.h"
 
@@ -40,6 +42,16 @@ void ball(cairo_t* cr, double x, double y, double r, Rgb fill) {
 void shine(cairo_t* cr, double x, double y, double rx, double ry, double alpha = 0.45) {
     ellipsePath(cr, x, y, rx, ry);
     setColor(cr, pal::white, alpha);
+    cairo_fill(cr);
+}
+
+// Round bumps merged into one cloud-like shape with a single outline.
+void blob(cairo_t* cr, const std::vector<std::array<double, 3>>& circles, Rgb fill, double lw = kLw) {
+    for (const auto& c : circles) circlePath(cr, c[0], c[1], c[2]);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, lw * 2);
+    cairo_stroke_preserve(cr);
+    setColor(cr, fill);
     cairo_fill(cr);
 }
 
@@ -219,6 +231,15 @@ void drawHatBack(cairo_t* cr, const Traits& t) {
                 ink(cr, a);
             }
             break;
+        case Hat::FireHelmet:
+            // The neck flap hangs behind the head.
+            cairo_move_to(cr, -128, -60);
+            cairo_curve_to(cr, -150, 20, -130, 60, -116, 76);
+            cairo_line_to(cr, 116, 76);
+            cairo_curve_to(cr, 130, 60, 150, 20, 128, -60);
+            cairo_close_path(cr);
+            ink(cr, hex(0xe8c070));
+            break;
         default:
             break;
     }
@@ -369,9 +390,11 @@ void drawHat(cairo_t* cr, const Traits& t) {
             dome(cr, 0, -84, 78, 56);
             ink(cr, a);
             shine(cr, -26, -118, 20, 8);
-            cairo_move_to(cr, -104, -76);
-            cairo_curve_to(cr, -120, 20, -60, 90, 0, 96);
-            inkLine(cr, 4, b);
+            for (int sd = -1; sd <= 1; sd += 2) {
+                cairo_move_to(cr, sd * 100, -80);
+                cairo_curve_to(cr, sd * 128, 0, sd * 100, 80, 0, 98);
+                inkLine(cr, 4, b);
+            }
             break;
         case Hat::Beret:
             cairo_save(cr);
@@ -468,12 +491,6 @@ void drawHat(cairo_t* cr, const Traits& t) {
             text(cr, "安全", 0, -100, 22, b);
             break;
         case Hat::FireHelmet:
-            cairo_move_to(cr, -120, -60);
-            cairo_curve_to(cr, -140, 10, -120, 30, -110, 40);
-            cairo_line_to(cr, 110, 40);
-            cairo_curve_to(cr, 120, 30, 140, 10, 120, -60);
-            cairo_close_path(cr);
-            ink(cr, hex(0xe8c070));
             helmetDome(cr, a, 70);
             roundedRect(cr, -116, -78, 232, 14, 7);
             ink(cr, a);
@@ -532,11 +549,12 @@ void drawHat(cairo_t* cr, const Traits& t) {
             ball(cr, 140, -74, 16, b);
             break;
         case Hat::Chef:
-            roundedRect(cr, -70, -130, 140, 56, 8);
+            blob(cr, {{-48, -150, 40}, {0, -166, 42}, {48, -150, 40}, {0, -130, 40}}, a);
+            roundedRect(cr, -70, -124, 140, 40, 8);
             ink(cr, a);
-            for (int i = -1; i <= 1; ++i) ball(cr, i * 48, -150 - (i == 0 ? 16 : 0), 40, a);
-            roundedRect(cr, -70, -110, 140, 36, 8);
-            ink(cr, a);
+            line(cr, -40, -110, -40, -90, 2, b);
+            line(cr, 0, -112, 0, -90, 2, b);
+            line(cr, 40, -110, 40, -90, 2, b);
             break;
         case Hat::Hood:
         case Hat::Babushka:
@@ -679,12 +697,16 @@ void drawHat(cairo_t* cr, const Traits& t) {
             cairo_fill(cr);
             break;
         case Hat::Topknot:
-            roundedRect(cr, -18, -132, 36, 42, 14);
+            // A folded topknot lying forward on the crown, tied with white.
+            cairo_save(cr);
+            cairo_translate(cr, 4, -104);
+            cairo_rotate(cr, rad(-12));
+            roundedRect(cr, -40, -12, 80, 24, 12);
             ink(cr, a);
-            roundedRect(cr, -52, -136, 104, 18, 9);
-            ink(cr, a);
-            roundedRect(cr, -10, -130, 20, 30, 4);
-            ink(cr, pal::white, 2.5);
+            shine(cr, -12, -5, 18, 4, 0.25);
+            roundedRect(cr, -8, -15, 14, 30, 4);
+            ink(cr, pal::white, 3);
+            cairo_restore(cr);
             break;
         case Hat::Mochi:
             ellipsePath(cr, 0, -94, 80, 26);
@@ -1138,17 +1160,17 @@ void drawHat(cairo_t* cr, const Traits& t) {
             cairo_restore(cr);
             line(cr, -96, -72, 96, -72, 5, b);
             break;
-        case Hat::Foam:
-            for (int i = 0; i < 7; ++i) {
-                const double x = -60 + i * 20, y = -96 - (i % 3) * 14 - (3 - std::abs(i - 3)) * 8;
-                circlePath(cr, x, y, 20 + (i % 2) * 6);
-            }
-            ink(cr, a, 3);
+        case Hat::Foam: {
+            std::vector<std::array<double, 3>> bubbles;
+            for (int i = 0; i < 7; ++i)
+                bubbles.push_back({-60.0 + i * 20, -96.0 - (i % 3) * 14 - (3 - std::abs(i - 3)) * 8, 20.0 + (i % 2) * 6});
+            blob(cr, bubbles, a, 2.5);
             for (int i = 0; i < 3; ++i) {
                 circlePath(cr, 80 + i * 18, -150 - i * 26, 7 + i * 2);
                 inkLine(cr, 2.5, b);
             }
             break;
+        }
         case Hat::Ponytail:
             cairo_move_to(cr, 60, -90);
             cairo_curve_to(cr, 120, -140, 170, -90, 150, -20);
@@ -1467,9 +1489,13 @@ void drawNeck(cairo_t* cr, const Traits& t) {
             text(cr, "必勝", 0, 0, 20, b);
             cairo_restore(cr);
             break;
-        case Neck::Ruff:
-            for (int i = 0; i < 9; ++i) ball(cr, -80 + i * 20, y + 2 + std::abs(i - 4) * -2, 15, a);
+        case Neck::Ruff: {
+            std::vector<std::array<double, 3>> ruff;
+            for (int i = 0; i < 9; ++i) ruff.push_back({-80.0 + i * 20, y + 2 - std::abs(i - 4) * 2.0, 15});
+            blob(cr, ruff, a, 3);
+            for (int i = 0; i < 8; ++i) line(cr, -70 + i * 20, y - 6, -70 + i * 20, y + 10, 2, darker(a, 0.15));
             break;
+        }
         case Neck::Frill:
             for (int i = 0; i < 7; ++i) {
                 cairo_arc(cr, -60 + i * 20, y + 4, 12, 0, kPi);
@@ -1525,9 +1551,12 @@ void drawNeck(cairo_t* cr, const Traits& t) {
             setColor(cr, pal::white);
             cairo_fill(cr);
             break;
-        case Neck::FurCollar:
-            for (int i = 0; i < 8; ++i) ball(cr, -70 + i * 20, y + 4 + std::abs(i - 3.5) * -1.5, 16, a);
+        case Neck::FurCollar: {
+            std::vector<std::array<double, 3>> fur;
+            for (int i = 0; i < 8; ++i) fur.push_back({-70.0 + i * 20, y + 4 - std::abs(i - 3.5) * 1.5, 16});
+            blob(cr, fur, a, 3);
             break;
+        }
         case Neck::Pearls:
             for (int i = 0; i < 9; ++i) {
                 const double x = -64 + i * 16;
@@ -2374,12 +2403,21 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             cairo_curve_to(cr, x - 30, y + 30, x - 46, y, x - 44, y - 50);
             cairo_close_path(cr);
             ink(cr, a);
-            if (t.held.kind == Held::Shield && t.eyes != Eyes::Sleepy) {
-                starPath(cr, x, y - 8, 20, 9, 5);
-                ink(cr, b, 2.5);
-            } else {
-                // A pillow for the sleepy cat.
-                line(cr, x - 30, y - 20, x + 30, y - 20, 3, b);
+            starPath(cr, x, y - 8, 20, 9, 5);
+            ink(cr, b, 2.5);
+            break;
+        case Held::Pillow:
+            cairo_move_to(cr, x - 56, y - 30);
+            cairo_curve_to(cr, x - 20, y - 40, x + 20, y - 40, x + 56, y - 30);
+            cairo_curve_to(cr, x + 62, y, x + 62, y + 10, x + 56, y + 30);
+            cairo_curve_to(cr, x + 20, y + 40, x - 20, y + 40, x - 56, y + 30);
+            cairo_curve_to(cr, x - 62, y + 10, x - 62, y, x - 56, y - 30);
+            cairo_close_path(cr);
+            ink(cr, a);
+            for (int i = 0; i < 3; ++i) {
+                starPath(cr, x - 28 + i * 28, y - 4 + (i % 2) * 12, 7, 3, 5);
+                setColor(cr, b);
+                cairo_fill(cr);
             }
             break;
         case Held::CandyBag:

@@ -99,11 +99,18 @@ void spots(cairo_t* cr, const Traits& t, int count, double spreadX, double sprea
         const double x = rng.range(-spreadX, spreadX), y = cy + rng.range(-spreadY, spreadY);
         const double rr = r * rng.range(0.7, 1.2);
         if (rosettes) {
-            cairo_arc(cr, x, y, rr, rng.range(0, 1.0), rng.range(4.5, 5.8));
-            setColor(cr, t.mark);
-            cairo_set_line_width(cr, rr * 0.5);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(cr);
+            // A leopard's rosette: a warm centre in a broken dark ring.
+            circlePath(cr, x, y, rr * 0.8);
+            setColor(cr, darker(t.base, 0.12));
+            cairo_fill(cr);
+            for (int k = 0; k < 3; ++k) {
+                const double a0 = rng.range(0, 0.5) + k * 2.1;
+                cairo_arc(cr, x, y, rr, a0, a0 + 1.5);
+                setColor(cr, t.mark);
+                cairo_set_line_width(cr, rr * 0.45);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+            }
         } else {
             ellipsePath(cr, x, y, rr, rr * 0.8);
             setColor(cr, t.mark);
@@ -158,11 +165,17 @@ void drawHead(cairo_t* cr, const Traits& t) {
             patches(cr, t, t.mark, 5, 110, 60, -20, 22, 40, 1);
             patches(cr, t, t.third, 3, 110, 60, -30, 18, 30, 2);
             break;
-        case Pattern::Siamese:
-            radial(cr, 0, 34, 96, t.mark, t.mark, 0.95, 0.0);
-            ellipsePath(cr, 0, 30, 110, 90);
+        case Pattern::Siamese: {
+            cairo_pattern_t* mask = cairo_pattern_create_radial(0, 26, 0, 0, 26, 92);
+            cairo_pattern_add_color_stop_rgba(mask, 0, t.mark.r, t.mark.g, t.mark.b, 1);
+            cairo_pattern_add_color_stop_rgba(mask, 0.55, t.mark.r, t.mark.g, t.mark.b, 0.9);
+            cairo_pattern_add_color_stop_rgba(mask, 1, t.mark.r, t.mark.g, t.mark.b, 0);
+            cairo_set_source(cr, mask);
+            cairo_pattern_destroy(mask);
+            ellipsePath(cr, 0, 30, 104, 80);
             cairo_fill(cr);
             break;
+        }
         case Pattern::Hachiware:
             cairo_move_to(cr, -140, 110);
             cairo_line_to(cr, -140, 40);
@@ -640,6 +653,7 @@ Layer drawFixed(const std::string& frame, double ax, double ay, int w, int h,
 struct CatArt {
     std::map<std::string, Layer> layers;  // by role: "body", "head", ...
     bool evolved = false;
+    bool blush = false;  // rosy cheeks at rest
     int season = 0;
 };
 
@@ -648,6 +662,7 @@ struct CatArt {
 CatArt drawCatArt(const Traits& t, const std::string& id, const std::string& partsId) {
     CatArt art;
     art.evolved = t.evolved;
+    art.blush = t.blush;
     art.season = t.seasonMonth;
     const std::string p = "n" + id + "_";
     auto put = [&](const std::string& role, Layer layer) { art.layers[role] = std::move(layer); };
@@ -709,6 +724,8 @@ CatArt drawCatArt(const Traits& t, const std::string& id, const std::string& par
         t.hat.kind == Hat::Hoodie || t.hat.kind == Hat::DarumaHood || t.hat.kind == Hat::NinjaHood ||
         t.hat.kind == Hat::LongHair || t.hat.kind == Hat::Veil || t.hat.kind == Hat::SaturnRing ||
         t.hat.kind == Hat::Nemes || t.hat.kind == Hat::Mizura)
+        put("headback", drawLayer(p + "headback.png", 0, kHeadY, 420, 460, [&](cairo_t* c) { drawHatBack(c, t); }));
+    if (t.hat.kind == Hat::FireHelmet && !art.layers.count("headback"))
         put("headback", drawLayer(p + "headback.png", 0, kHeadY, 420, 460, [&](cairo_t* c) { drawHatBack(c, t); }));
     put("head", drawLayer(p + "head.png", 0, kHeadY, 320, 240, [&](cairo_t* c) { drawHead(c, t); }));
     // The eyes' three poses share one box so they line up when switched.
@@ -841,6 +858,17 @@ KeyframeDef scl(int frame, float sx, float sy) { return key(frame, 0, 0, 0, sx, 
 KeyframeDef shown(int frame, int display) { return key(frame, 0, 0, 0, 1, 1, 255, display); }
 KeyframeDef fade(int frame, float opacity) { return key(frame, 0, 0, 0, 1, 1, opacity); }
 
+// Sorts a track by frame; of keys on the same frame only the last one stays.
+void tidyTrack(Track& track) {
+    std::stable_sort(track.begin(), track.end(), [](const KeyframeDef& a, const KeyframeDef& b) { return a.frame < b.frame; });
+    Track out;
+    for (const KeyframeDef& k : track) {
+        if (!out.empty() && out.back().frame == k.frame) out.back() = k;
+        else out.push_back(k);
+    }
+    track = std::move(out);
+}
+
 // A blink at `fraction` of the movement (eyes closed for 5 frames).
 void blink(Track& eyes, double fraction, int frames) {
     const int f = at(fraction, frames);
@@ -864,8 +892,10 @@ void addExtras(MovementDef& m, const CatArt& art) {
     }
     if (art.season > 0)
         m.tracks["season"] = {pos(0, 0, 0), pos(at(0.5, n), 0, 8), pos(n, 0, 0)};
-    if (!art.layers.count("blush")) return;
-    if (!m.tracks.count("blush")) m.tracks["blush"] = {fade(0, 0)};
+    // Cheeks are rosy only in a blush, unless the cat is always rosy.
+    if (!m.tracks.count("blush")) m.tracks["blush"] = {fade(0, art.blush ? 255 : 0)};
+    // Keys placed by fractions can meet on one frame in short movements: the later wins.
+    for (auto& [bone, track] : m.tracks) tidyTrack(track);
 }
 
 MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed, const CatArt& art) {
@@ -887,7 +917,8 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
     } else if (name == "Touch") {
         t["head"] = {rot(0, 0), rot(at(0.3, n), 9), rot(at(0.7, n), -4), rot(n, 0)};
         t["eyes"] = {shown(0, 2), shown(at(0.9, n), 0)};
-        t["blush"] = {fade(0, 0), fade(at(0.2, n), 255), fade(at(0.8, n), 255), fade(n, 0)};
+        const float rest = art.blush ? 255.f : 0.f;
+        t["blush"] = {fade(0, rest), fade(at(0.2, n), 255), fade(at(0.8, n), 255), fade(n, rest)};
         t["body"] = {scl(0, 1, 1), scl(at(0.25, n), 1.06f, 0.94f), scl(at(0.6, n), 0.98f, 1.03f), scl(n, 1, 1)};
         t["earLJoint"] = {rot(0, 0), rot(at(0.3, n), -16), rot(n, 0)};
         t["earRJoint"] = {rot(0, 0), rot(at(0.3, n), 16), rot(n, 0)};
@@ -941,7 +972,8 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
         t["pawLJoint"] = pl;
         t["pawRJoint"] = pr;
         t["tailJoint"] = {rot(0, 0), rot(at(0.3, n), -30), rot(at(0.8, n), -30), rot(n, 0)};
-        t["blush"] = {fade(0, 0), fade(at(0.25, n), 200), fade(at(0.8, n), 200), fade(n, 0)};
+        const float rest = art.blush ? 255.f : 0.f;
+        t["blush"] = {fade(0, rest), fade(at(0.25, n), 220), fade(at(0.8, n), 220), fade(n, rest)};
     } else if (name == "Jitabata") {
         Track pl = {rot(0, 0)}, pr = {rot(0, 0)}, ll = {pos(0, 0, 0)}, lr = {pos(0, 0, 0)}, body = {rot(0, 0)};
         const int beats = 10;
@@ -982,6 +1014,7 @@ Surface compose(const CatArt& art, int w, int h, double originX, double originY,
         const auto it = art.layers.find(plan.role);
         if (it == art.layers.end()) continue;
         if (std::string(plan.role) == "spark") continue;  // the glow says enough in a still
+        if (std::string(plan.role) == "blush" && !art.blush) continue;
         order.emplace_back(plan.z, &it->second);
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -1011,8 +1044,13 @@ Surface portrait(const CatArt& art, int w, int h) {
     double scale = std::min(w / 300.0, h / 330.0);
     scale = std::min({scale, w / static_cast<double>(cropped.width()), h / static_cast<double>(cropped.height())});
     const double originY = h + bottom * scale;
+    // The cat stands in the middle unless its gear reaches out further on one side.
+    double originX = w / 2.0;
+    const double left = originX + (cx - cropped.width() / 2.0) * scale;
+    const double right = originX + (cx + cropped.width() / 2.0) * scale;
+    if (left < 0 || right > w) originX -= (left + right - w) / 2.0;
     return paint(w, h, [&](cairo_t* cr) {
-        cairo_translate(cr, w / 2.0, originY);
+        cairo_translate(cr, originX, originY);
         cairo_scale(cr, scale, scale);
         cairo_set_source_surface(cr, cropped.get(), cx - cropped.width() / 2.0, -(cy + cropped.height() / 2.0));
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);

@@ -50,6 +50,21 @@ Surface catPortrait(const Manifest& manifest, int index, int width, int height);
 // The default sleeping cat, as on the main screen before a cat is chosen.
 Surface sleepingCatPortrait(int width, int height);
 
+// ---- shared glyphs (art_icons.cpp), drawn centred on the origin in a box
+// about `size` wide ----
+// The ten facilities, 0 = petting ... 9 = the electric planet.
+void drawFacilityGlyph(cairo_t* cr, int facility, double size);
+// A chick (the bonus chick of the main screen).
+void drawChick(cairo_t* cr, double size);
+// A capsule of the draw machine, top colour `top`.
+void drawCapsule(cairo_t* cr, double size, Rgb top);
+// A cat face (the collection's mark).
+void drawCatFace(cairo_t* cr, double size, Rgb coat);
+// A clock face.
+void drawClock(cairo_t* cr, double size);
+// A paw print.
+void drawPawPrint(cairo_t* cr, double size, Rgb colour);
+
 // ---- armature building helpers (art_armature.cpp) ----
 
 // A picture placed in armature space: `frame` is its sheet name, (x, y) the

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -92,6 +92,32 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
 nlohmann::ordered_json number(float v) {
     if (std::floor(v) == v && std::fabs(v) < 1e9f) return static_cast<long long>(v);
     return static_cast<double>(v);
+}
+
+// One line per call, so lines from several threads do not interleave.
+void warn(const std::string& text) {
+    std::fputs(("assetbake: warning: " + text + "\n").c_str(), stderr);
+}
+
+// Bone names unique, parents present, no cycles: the engine refuses others.
+void checkBones(const std::string& exportPath, const ArmatureDef& a) {
+    std::map<std::string, std::string> parentOf;
+    for (const BoneDef& b : a.bones)
+        if (!parentOf.emplace(b.name, b.parent).second)
+            throw std::invalid_argument(exportPath + ": " + a.name + " has two bones named " + b.name);
+    for (const BoneDef& b : a.bones) {
+        std::string up = b.parent;
+        for (std::size_t depth = 0; !up.empty(); ++depth) {
+            const auto it = parentOf.find(up);
+            if (it == parentOf.end())
+                throw std::invalid_argument(exportPath + ": " + a.name + ", bone " + b.name + ": parent " +
+                                            up + " is not a bone");
+            if (depth > a.bones.size())
+                throw std::invalid_argument(exportPath + ": " + a.name + ", bone " + b.name +
+                                            ": its parents form a cycle");
+            up = it->second;
+        }
+    }
 }
 
 }  // namespace
@@ -425,10 +451,10 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
                     noteFallback(exportPath + ": " + listed.name + "/" + want.name + " (still)",
                                  &PackReport::fallbackMovements);
                 } else if (mv->frames != want.frames || mv->loop != want.loop) {
-                    std::cerr << "assetbake: warning: " << exportPath << " " << listed.name << "/"
-                              << want.name << " made " << want.frames << " frames"
-                              << (want.loop ? " looping" : " once") << " as the manifest says (was "
-                              << mv->frames << (mv->loop ? " looping" : " once") << ")\n";
+                    warn(exportPath + " " + listed.name + "/" + want.name + " made " +
+                         std::to_string(want.frames) + " frames" + (want.loop ? " looping" : " once") +
+                         " as the manifest says (was " + std::to_string(mv->frames) +
+                         (mv->loop ? " looping" : " once") + ")");
                     mv->frames = want.frames;
                     mv->loop = want.loop;
                     noteFallback(exportPath + ": " + listed.name + "/" + want.name + " (corrected)",
@@ -445,6 +471,7 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::set<std::string> displays;
     for (const ArmatureDef& a : armatures) {
+        checkBones(exportPath, a);
         nlohmann::ordered_json arm;
         arm["name"] = a.name;
         nlohmann::ordered_json bones = nlohmann::ordered_json::array();
@@ -465,10 +492,36 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
         for (const MovementDef& m : a.movements) {
             nlohmann::ordered_json tracks = nlohmann::ordered_json::object();
             for (const auto& [bone, keys] : m.tracks) {
+                const std::string where = exportPath + ": " + a.name + "/" + m.name + ", bone " + bone;
+                const auto boneDef = std::find_if(a.bones.begin(), a.bones.end(),
+                                                  [&](const BoneDef& b) { return b.name == bone; });
+                if (boneDef == a.bones.end()) throw std::invalid_argument(where + ": no bone of that name");
+                const int shown = static_cast<int>(boneDef->displays.size());
                 std::vector<KeyframeDef> sorted = keys;
                 std::stable_sort(
                     sorted.begin(), sorted.end(),
                     [](const KeyframeDef& x, const KeyframeDef& y) { return x.frame < y.frame; });
+                // Two keyframes at one frame: the one given last wins (the engine
+                // refuses duplicates).
+                for (std::size_t k = 1; k < sorted.size();) {
+                    if (sorted[k].frame != sorted[k - 1].frame) {
+                        ++k;
+                        continue;
+                    }
+                    warn(where + ": two keyframes at frame " + std::to_string(sorted[k].frame) +
+                         "; the later one is kept");
+                    the later one is kept\n ";
+                        sorted.erase(sorted.begin() + static_cast<std::ptrdiff_t>(k) - 1);
+                }
+                for (KeyframeDef& key : sorted) {
+                    // A bone without pictures shows nothing whatever its display says;
+                    // the export spells that -1.
+                    if (shown == 0) key.display = -1;
+                    if (key.display < -1 || key.display >= shown)
+                        throw std::invalid_argument(where + ": display " + std::to_string(key.display) +
+                                                    " but the bone has " + std::to_string(shown) +
+                                                    " picture(s)");
+                }
                 nlohmann::ordered_json track = nlohmann::ordered_json::array();
                 for (const KeyframeDef& k : sorted)
                     track.push_back({{"frame", k.frame},

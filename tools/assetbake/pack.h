@@ -171,7 +171,12 @@ public:
 
     // An armature export. Movements are made to agree with the manifest: its
     // length and loop flag win (a warning is printed when they differ), and a
-    // listed movement that is missing gets a still stand-in.
+    // listed movement that is missing gets a still stand-in. Keyframes of a
+    // bone without pictures are written with display -1; of two keyframes at
+    // one frame the later is kept (with a warning). Throws
+    // std::invalid_argument for what the engine would refuse: a track of an
+    // unknown bone, a display index past the bone's pictures, duplicate bone
+    // names, a missing parent or a cycle.
     void writeArmature(const std::string& exportPath, const ArmatureExport& data);
 
     // True once `path` was written (by anyone).

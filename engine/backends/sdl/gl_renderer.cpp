@@ -55,8 +55,7 @@ void main() {
 
 constexpr const char* kEsVertexPrelude = "#version 100\n";
 constexpr const char* kEsFragmentPrelude = "#version 100\nprecision mediump float;\n";
-constexpr const char* kCoreVertexPrelude =
-    "#version 330 core\n#define attribute in\n#define varying out\n";
+constexpr const char* kCoreVertexPrelude = "#version 330 core\n#define attribute in\n#define varying out\n";
 constexpr const char* kCoreFragmentPrelude =
     "#version 330 core\n#define varying in\n#define texture2D texture\n#define gl_FragColor fragColor\n"
     "out vec4 fragColor;\n";
@@ -96,13 +95,16 @@ void bindVertexLayout(std::size_t firstVertex) {
 
 }  // namespace
 
-Renderer::~Renderer() { shutdown(); }
+Renderer::~Renderer() {
+    shutdown();
+}
 
 bool Renderer::init(Flavor flavor, std::string& error) {
     shutdown();
     flavor_ = flavor;
     const bool core = flavor == Flavor::Core33;
-    const GLuint vs = compile(GL_VERTEX_SHADER, core ? kCoreVertexPrelude : kEsVertexPrelude, kVertexBody, error);
+    const GLuint vs =
+        compile(GL_VERTEX_SHADER, core ? kCoreVertexPrelude : kEsVertexPrelude, kVertexBody, error);
     if (!vs) return false;
     const GLuint fs =
         compile(GL_FRAGMENT_SHADER, core ? kCoreFragmentPrelude : kEsFragmentPrelude, kFragmentBody, error);
@@ -171,8 +173,8 @@ void Renderer::shutdown() {
 }
 
 std::size_t Renderer::residentTextures() const {
-    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(),
-                                                  [](const Slot& s) { return s.textureId != 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.textureId != 0; }));
 }
 
 unsigned Renderer::upload(const Image& image) {
@@ -282,7 +284,8 @@ void Renderer::drawBatches(const DrawList& list, const Viewport& viewport) {
                 indexScratch_[q * 6 + k] = static_cast<std::uint16_t>(q * 4 + kQuadIndices[k]);
             }
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint16_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint16_t)),
                      indexScratch_.data(), GL_STATIC_DRAW);
     }
 

@@ -57,7 +57,7 @@ private:
     struct Slot {
         std::uint32_t textureId = 0;  // Texture::id() of the texture uploaded here; 0 = free
         unsigned glName = 0;
-        std::uint64_t lastUsed = 0;   // frame number
+        std::uint64_t lastUsed = 0;  // frame number
     };
     unsigned textureFor(const Texture* texture);
     unsigned upload(const Image& image);

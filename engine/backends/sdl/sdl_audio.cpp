@@ -50,7 +50,8 @@ MixerAudio::~MixerAudio() {
 
 void MixerAudio::reportMissing(const std::string& path, const char* why) {
     if (!reported_.insert(path).second) return;
-    if (Engine* e = Engine::currentOrNull()) e->log().warn("audio", std::string(why) + path + ": " + Mix_GetError());
+    if (Engine* e = Engine::currentOrNull())
+        e->log().warn("audio", std::string(why) + path + ": " + Mix_GetError());
 }
 
 std::string MixerAudio::resolve(const std::string& path) const {
@@ -98,14 +99,18 @@ void MixerAudio::stopMusic() {
     musicPath_.clear();
 }
 
-bool MixerAudio::isMusicPlaying() const { return Mix_PlayingMusic() != 0; }
+bool MixerAudio::isMusicPlaying() const {
+    return Mix_PlayingMusic() != 0;
+}
 
 void MixerAudio::setMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.f, 1.f);
     Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
-void MixerAudio::preloadMusic(const std::string& path) { music(path); }
+void MixerAudio::preloadMusic(const std::string& path) {
+    music(path);
+}
 
 int MixerAudio::playEffect(const std::string& path, bool loop) {
     Mix_Chunk* c = chunk(path);
@@ -121,7 +126,8 @@ int MixerAudio::playEffect(const std::string& path, bool loop) {
     Mix_Volume(channel, mixerVolume(effectsVolume_));
     const int id = nextEffectId_++;
     if (nextEffectId_ <= 0) nextEffectId_ = 1;
-    if (static_cast<std::size_t>(channel) < channelEffect_.size()) channelEffect_[static_cast<std::size_t>(channel)] = id;
+    if (static_cast<std::size_t>(channel) < channelEffect_.size())
+        channelEffect_[static_cast<std::size_t>(channel)] = id;
     return id;
 }
 
@@ -145,7 +151,9 @@ void MixerAudio::setEffectsVolume(float volume) {
     Mix_Volume(-1, mixerVolume(effectsVolume_));
 }
 
-void MixerAudio::preloadEffect(const std::string& path) { chunk(path); }
+void MixerAudio::preloadEffect(const std::string& path) {
+    chunk(path);
+}
 
 void MixerAudio::unloadEffect(const std::string& path) {
     auto it = chunks_.find(path);

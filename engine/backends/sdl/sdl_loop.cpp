@@ -92,16 +92,21 @@ void Loop::handle(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
             if (fingerDown_ || mouseDown_) return;
             mouseDown_ = true;
-            touch(TouchPhase::Began, {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            touch(TouchPhase::Began,
+                  {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
             return;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
-            touch(TouchPhase::Moved, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            touch(TouchPhase::Moved,
+                  {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
             return;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) return;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                return;
             mouseDown_ = false;
-            touch(TouchPhase::Ended, {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            touch(TouchPhase::Ended,
+                  {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
             return;
         case SDL_FINGERDOWN:
             if (fingerDown_ || mouseDown_) return;

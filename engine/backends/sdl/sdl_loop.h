@@ -23,15 +23,15 @@ union SDL_Event;
 namespace px::sdl {
 
 struct LoopOptions {
-    bool acceptInput = true;       // false: the window's own input is ignored (scripted runs)
-    bool autoLifecycle = true;     // false: window state does not send the app to the background
+    bool acceptInput = true;    // false: the window's own input is ignored (scripted runs)
+    bool autoLifecycle = true;  // false: window state does not send the app to the background
     Color4B clear{0, 0, 0, 255};
 };
 
 // Per-frame measurements, for the stats line and the report.
 struct LoopStats {
     std::uint64_t frames = 0;
-    double cpuSeconds = 0;      // update + draw-list build + render submit, summed
+    double cpuSeconds = 0;  // update + draw-list build + render submit, summed
     double worstCpuSeconds = 0;
     double lastCpuSeconds = 0;
     std::uint32_t lastDrawCalls = 0;

@@ -1,8 +1,8 @@
 // The SDL2 window and its GL context (see sdl_window.h).
 #include "sdl/sdl_window.h"
 
-#include <SDL.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <vector>
 
@@ -140,6 +140,8 @@ void Window::present(const DrawList& list, const Viewport& viewport, Color4B cle
     swap();
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace px::sdl
