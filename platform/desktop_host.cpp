@@ -91,12 +91,6 @@ public:
     }
 };
 
-std::string twoDigits(int value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", value);
-    return buffer;
-}
-
 // The first Japanese-capable system font there is, for the toast.
 std::string toastFont() {
     static const char* const candidates[] = {
@@ -381,15 +375,18 @@ std::string DesktopHost::keepPicture(const std::string& imagePath) {
         logWarn("cannot create " + dir.string() + ": " + ec.message());
         return "";
     }
-    std::string stamp = "purrlux";
+    char stamp[64] = "purrlux";
     if (px::Engine* e = px::Engine::currentOrNull()) {
         const std::tm t = e->platform().localTime(e->platform().now());
-        stamp += "-" + std::to_string(t.tm_year + 1900) + twoDigits(t.tm_mon + 1) + twoDigits(t.tm_mday) +
-                 "-" + twoDigits(t.tm_hour) + twoDigits(t.tm_min) + twoDigits(t.tm_sec);
+        std::snprintf(stamp, sizeof stamp, "purrlux-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     }
-    fs::path target = dir / (stamp + ".jpg");
-    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n)
-        target = dir / (stamp + "-" + std::to_string(n) + ".jpg");
+    fs::path target = dir / (std::string(stamp) + ".jpg");
+    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) {
+        char name[80];
+        std::snprintf(name, sizeof name, "%s-%d.jpg", stamp, n);
+        target = dir / name;
+    }
     fs::copy_file(imagePath, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         logWarn("cannot keep the picture in " + target.string() + ": " + ec.message());

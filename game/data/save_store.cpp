@@ -115,10 +115,19 @@ void writeAchievementFlags(const GameLayer& g, int a) {
     store().setBool(indexedKey("ACH%dbuy", a), g.items[a].bought);
 }
 
-// The keys every shop purchase changes: watts, the sale count, the global
-// bonus and the item's bought flag.
+// Outputs are stored, never recomputed at load, so every purchase that
+// changes them saves them too: otherwise a process killed before the next
+// background save would reload outputs that lag behind the levels bought.
+void writeOutputs() {
+    store().setDouble("DAT1", GameLayer::_plustap);
+    store().setDouble("DAT2", GameLayer::_plussec);
+}
+
+// The keys every shop purchase changes: watts, the outputs, the sale count,
+// the global bonus and the item's bought flag.
 void writeItemPurchase(const GameLayer& g, int i) {
     store().setDouble("DAT0", GameLayer::_watnow);
+    writeOutputs();
     setShort("SEL0", GameLayer::_sellitem);
     store().setDouble("BOT0", g.bonusAll);
     store().setBool(indexedKey("ACH%dbuy", i), g.items[i].bought);
@@ -344,6 +353,7 @@ void GameLayer::all_save() {
 void GameLayer::shisetsu_save(int f) {
     if (f < 0 || f >= facilityCount()) return;
     store().setDouble("DAT0", _watnow);
+    writeOutputs();
     writeFacility(f);
     store().flush();
 }

@@ -176,7 +176,6 @@ void GameLayer::topAction(int index) {
         _watnow -= price;
         facility.level = static_cast<std::int16_t>(level + 1);
         const double newPrice = facilityPrice(facility.baseCost, costGrowth, facility.level);
-        shisetsu_save(index);
 
         if (auto* label = childByTagAs<px::Label>(kTagFirstLevelLabel + index))
             label->setString(levelText(facility.level));
@@ -191,6 +190,9 @@ void GameLayer::topAction(int index) {
         }
 
         recalcOutput();
+        // Saved after the outputs are recomputed, so that a process killed
+        // right after a purchase reloads outputs that match the levels.
+        shisetsu_save(index);
 
         if (index == kFacilityFromTap) {
             // The cat blushes; petting does not touch the per-second label.

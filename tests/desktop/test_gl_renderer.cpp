@@ -25,16 +25,20 @@ using px::Texture;
 using px::Vertex;
 using px::Viewport;
 
+px::sdl::WindowOptions hiddenWindow() {
+    px::sdl::WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.hidden = true;
+    options.vsync = false;
+    return options;
+}
+
 class GlRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        px::sdl::WindowOptions options;
-        options.width = 64;
-        options.height = 64;
-        options.hidden = true;
-        options.vsync = false;
-        window_ = px::sdl::Window::create(options, error).release();
+        window_ = px::sdl::Window::create(hiddenWindow(), error).release();
         if (!window_) skipReason_ = new std::string("no GL window: " + error);
     }
     static void TearDownTestSuite() {
@@ -228,6 +232,31 @@ TEST_F(GlRendererTest, UploadsEachTextureOnceAndAgainOnlyForANewTexture) {
     ASSERT_TRUE(gl().renderToImage(other, viewportOf(16, 16), {0, 0, 0, 255}, out));
     EXPECT_EQ(gl().lastFrame().textureUploads, 1u);
     EXPECT_EQ(out.at(8, 8), (Color4B{0, 255, 0, 255}));
+}
+
+// The fallback for drivers without ES 2: the same shaders on a 3.3 core
+// context must draw the same picture.
+TEST(GlCoreProfile, DrawsLikeTheSoftwareRenderer) {
+    px::sdl::WindowOptions options = hiddenWindow();
+    options.tryEs2 = false;
+    std::string error;
+    auto window = px::sdl::Window::create(options, error);
+    if (!window) GTEST_SKIP() << "no 3.3 core context here: " << error;
+    ASSERT_EQ(window->renderer().flavor(), px::gl::Flavor::Core33);
+    const Texture pattern("pattern", patternImage(), false);
+    DrawList list;
+    addRect(list, nullptr, BlendMode::Alpha, 0, 0, 64, 64, {30, 60, 90, 255});
+    addRect(list, &pattern, BlendMode::Alpha, 6, 6, 44, 44, {255, 200, 150, 200}, 20);
+    addRect(list, nullptr, BlendMode::Additive, 20, 30, 40, 20, {200, 100, 50, 150});
+    Image gpu, cpu;
+    ASSERT_TRUE(window->renderer().renderToImage(list, viewportOf(64, 64), {0, 0, 0, 255}, gpu));
+    px::SoftwareRenderer{}.render(list, viewportOf(64, 64), {0, 0, 0, 255}, cpu);
+    const px::test::ImageDifference diff = px::test::compareImages(gpu, cpu);
+    // The core rasteriser may give a pixel centre lying on a rotated edge to
+    // the other side; colours, blending and filtering must still agree.
+    EXPECT_LT(diff.meanChannel, 0.3);
+    EXPECT_LE(diff.overThreshold * 64 * 64, 2.0) << "at " << diff.worstX << "," << diff.worstY;
+    EXPECT_EQ(window->renderer().lastFrame().drawCalls, 3u);
 }
 
 }  // namespace

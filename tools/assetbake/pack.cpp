@@ -510,8 +510,7 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
                     }
                     warn(where + ": two keyframes at frame " + std::to_string(sorted[k].frame) +
                          "; the later one is kept");
-                    the later one is kept\n ";
-                        sorted.erase(sorted.begin() + static_cast<std::ptrdiff_t>(k) - 1);
+                    sorted.erase(sorted.begin() + static_cast<std::ptrdiff_t>(k) - 1);
                 }
                 for (KeyframeDef& key : sorted) {
                     // A bone without pictures shows nothing whatever its display says;

@@ -76,6 +76,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
 bool Window::openContext(const WindowOptions& options, Uint32 flags, std::string& error) {
     // ES 2 first (the renderer's own dialect), then a core context.
     for (const bool es : {true, false}) {
+        if (es && !options.tryEs2) continue;
         setContextAttributes(options.attrs, es);
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.width, options.height, flags);

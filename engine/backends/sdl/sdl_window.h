@@ -27,6 +27,8 @@ struct WindowOptions {
     bool highDpi = true;
     bool hidden = false;
     bool vsync = true;
+    // false: skip the ES 2 context and ask for 3.3 core at once (tests of the fallback).
+    bool tryEs2 = true;
     GLContextAttrs attrs;
 };
 
