@@ -407,7 +407,7 @@ void DesktopHost::showToast(const std::string& text) {
     auto label = px::Label::createWithSystemFont(text, font, 20, {}, px::TextHAlign::Center);
     const px::Size textSize = label->contentSize();
     auto back = SolidQuad::create({std::min(visible.width - 20, textSize.width + 30), textSize.height + 20},
-                                  {0, 0, 0}, 190);
+                                  {40, 40, 48}, 220);
     toast->addChild(back);
     label->setAnchorPoint({0.5f, 0.5f});
     toast->addChild(label);

@@ -65,6 +65,10 @@ void drawClock(cairo_t* cr, double size);
 // A paw print.
 void drawPawPrint(cairo_t* cr, double size, Rgb colour);
 
+// The opaque top of a sub-screen, cut from its background (art_ui.cpp):
+// `h` tall, drawn centred on screen y `centreY`, opaque down to picture row `edge`.
+Surface drawSubCover(const Surface& background, int w, int h, double centreY, double edge);
+
 // ---- armature building helpers (art_armature.cpp) ----
 
 // A picture placed in armature space: `frame` is its sheet name, (x, y) the
