@@ -378,8 +378,8 @@ std::string DesktopHost::keepPicture(const std::string& imagePath) {
     char stamp[64] = "purrlux";
     if (px::Engine* e = px::Engine::currentOrNull()) {
         const std::tm t = e->platform().localTime(e->platform().now());
-        std::snprintf(stamp, sizeof stamp, "purrlux-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
-                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        std::snprintf(stamp, sizeof stamp, "purrlux-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900,
+                      t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     }
     fs::path target = dir / (std::string(stamp) + ".jpg");
     for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) {

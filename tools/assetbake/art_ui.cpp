@@ -422,34 +422,38 @@ Surface titleBoard(int w, int h) {
 }
 
 // The socket the cat plugs into: an outlet face on a post. Taller than the
-// manifest's note, so its face clears the menu buttons and meets the cat's feet.
+// manifest's note, so its face clears the menu buttons (it rests behind them
+// at y 140) and meets the cat's feet.
 Surface socketPicture(int w, int h) {
-    w = std::max(w, 150);
-    h = std::max(h, 440);
+    w = std::max(w, 130);
+    h = std::max(h, 500);
     return paint(w, h, [&](cairo_t* cr) {
-        const double cx = w / 2.0;
-        roundedRect(cr, cx - 26, 90, 52, h - 90, 10);
-        linearH(cr, cx - 26, cx + 26, hex(0xb8c0cc), hex(0x8a94a2));
+        const double cx = w / 2.0, faceW = 112, faceH = 80, top = 8;
+        roundedRect(cr, cx - 22, top + faceH - 10, 44, h - faceH - 6, 10);
+        linearH(cr, cx - 22, cx + 22, hex(0xc0c8d4), hex(0x8a94a2));
         cairo_fill_preserve(cr);
         inkLine(cr, 4);
-        softShadow(cr, [&](cairo_t* c) { roundedRect(c, 8, 8, w - 16, 104, 26); }, 0, 4, 6, 0.35);
-        roundedRect(cr, 8, 6, w - 16, 104, 26);
-        linearV(cr, 6, 110, pal::white, hex(0xdfe4ec));
+        for (int i = 0; i < 6; ++i) {
+            cairo_move_to(cr, cx - 20, top + faceH + 30 + i * 60);
+            cairo_line_to(cr, cx + 20, top + faceH + 40 + i * 60);
+            inkLine(cr, 3, hex(0x7a8492));
+        }
+        softShadow(cr, [&](cairo_t* c) { roundedRect(c, cx - faceW / 2, top, faceW, faceH, 24); }, 0, 4, 6, 0.35);
+        roundedRect(cr, cx - faceW / 2, top, faceW, faceH, 24);
+        linearV(cr, top, top + faceH, pal::white, hex(0xdfe4ec));
         cairo_fill_preserve(cr);
         inkLine(cr, 4);
         for (int s = -1; s <= 1; s += 2) {
-            roundedRect(cr, cx + s * 26 - 6, 34, 12, 30, 4);
+            roundedRect(cr, cx + s * 22 - 5, top + 18, 10, 24, 4);
             setColor(cr, pal::ink);
             cairo_fill(cr);
-            ellipsePath(cr, cx + s * 44, 76, 10, 6);
+            ellipsePath(cr, cx + s * 38, top + 56, 9, 5);
             setColor(cr, pal::pink, 0.8);
             cairo_fill(cr);
         }
-        cairo_move_to(cr, cx - 12, 80);
-        cairo_curve_to(cr, cx - 6, 90, cx + 6, 90, cx + 12, 80);
+        cairo_move_to(cr, cx - 10, top + 56);
+        cairo_curve_to(cr, cx - 5, top + 64, cx + 5, top + 64, cx + 10, top + 56);
         inkLine(cr, 3.5);
-        boltPath(cr, cx, h - 60, 44);
-        fillStroke(cr, pal::yellow, pal::ink, 3);
     });
 }
 
@@ -973,7 +977,8 @@ void registerUi(Registry& r) {
         r.picture("btn_mid_off" + std::to_string(i) + ".png",
                   [i](int w, int h) { return midButton(i, true, orDefault(w, 140), orDefault(h, 90)); });
     }
-    r.picture("btn_koukan_on.png", [](int w, int h) { return koukanButton(orDefault(w, 230), orDefault(h, 80)); });
+    // 160 wide (not 230): the game puts it at W/2 + 238, so a wider button would leave the screen.
+    r.picture("btn_koukan_on.png", [](int, int h) { return koukanButton(160, orDefault(h, 80)); });
     for (const bool pressed : {false, true}) {
         const std::string state = pressed ? "off" : "on";
         r.picture("btn_gacha_" + state + ".png",
