@@ -617,36 +617,46 @@ struct Layer {
     double cx = 0, cy = 0;
 };
 
+// Pictures of a cat can be drawn larger than its in-game size (the big cat
+// of the title and boards); positions and canvases scale with it.
+thread_local double gPartScale = 1.0;
+
 // Draws `fn` with the origin at the cat-space point (ax, ay) (cairo, y down)
 // on a w x h canvas, then crops; the layer keeps where its centre landed.
 Layer drawLayer(const std::string& frame, double ax, double ay, int w, int h,
                 const std::function<void(cairo_t*)>& fn) {
-    Surface canvas(w, h);
+    const double k = gPartScale;
+    const int cw = static_cast<int>(std::ceil(w * k)), ch = static_cast<int>(std::ceil(h * k));
+    Surface canvas(cw, ch);
     {
         Canvas c(canvas);
-        cairo_translate(c, w / 2.0, h / 2.0);
+        cairo_translate(c, cw / 2.0, ch / 2.0);
+        cairo_scale(c, k, k);
         fn(c);
     }
     Layer layer;
     layer.frame = frame;
     double dx = 0, dy = 0;
-    layer.image = cropToContent(canvas, w / 2.0, h / 2.0, dx, dy);
-    layer.cx = ax + dx;
-    layer.cy = -ay + dy;
+    layer.image = cropToContent(canvas, cw / 2.0, ch / 2.0, dx, dy);
+    layer.cx = ax * k + dx;
+    layer.cy = -ay * k + dy;
     return layer;
 }
 
 // A fixed-size layer (no crop), centred on the cat-space point (ax, ay).
 Layer drawFixed(const std::string& frame, double ax, double ay, int w, int h,
                 const std::function<void(cairo_t*)>& fn) {
+    const double k = gPartScale;
+    const int cw = static_cast<int>(std::ceil(w * k)), ch = static_cast<int>(std::ceil(h * k));
     Layer layer;
     layer.frame = frame;
-    layer.image = paint(w, h, [&](cairo_t* c) {
-        cairo_translate(c, w / 2.0, h / 2.0);
+    layer.image = paint(cw, ch, [&](cairo_t* c) {
+        cairo_translate(c, cw / 2.0, ch / 2.0);
+        cairo_scale(c, k, k);
         fn(c);
     });
-    layer.cx = ax;
-    layer.cy = -ay;
+    layer.cx = ax * k;
+    layer.cy = -ay * k;
     return layer;
 }
 
@@ -1106,5 +1116,14 @@ Surface catPortrait(const Manifest& manifest, int index, int width, int height) 
 }
 
 Surface sleepingCatPortrait(int width, int height) { return Surface(width, height); }
+
+std::map<std::string, CatPart> catParts(const cat::Traits& traits, const std::string& prefix, double scale) {
+    gPartScale = scale;
+    CatArt art = drawCatArt(traits, prefix, prefix);
+    gPartScale = 1.0;
+    std::map<std::string, CatPart> parts;
+    for (auto& [role, layer] : art.layers) parts[role] = {layer.frame, std::move(layer.image), layer.cx, layer.cy};
+    return parts;
+}
 
 }  // namespace bake::art

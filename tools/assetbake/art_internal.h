@@ -44,6 +44,23 @@ void registerBrand(Registry& registry);        // art_brand.cpp: logo, digit str
 // their collection pictures (frame name -> picture) for the collection sheet.
 std::map<std::string, Surface> bakeCats(Pack& pack, const Manifest& manifest);
 
+// One picture of a cat's parts: its frame name and its centre in cat space
+// (y up, origin on the floor under the cat), at the scale it was drawn.
+struct CatPart {
+    std::string frame;
+    Surface image;
+    double cx = 0, cy = 0;
+};
+}  // namespace bake::art
+namespace bake::art::cat {
+struct Traits;
+}
+namespace bake::art {
+// Every part picture of a cat with the given traits, drawn `scale` times its
+// in-game size, by role ("head", "earL", "eyes0", "body", "tail", ...); frame
+// names start with "n" + prefix + "_".
+std::map<std::string, CatPart> catParts(const cat::Traits& traits, const std::string& prefix, double scale);
+
 // A finished cat in its resting pose, for boards and the logo: `index` is the
 // cat's catalogue index, the picture fits width x height (bottom-centred).
 Surface catPortrait(const Manifest& manifest, int index, int width, int height);
