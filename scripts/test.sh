@@ -12,6 +12,13 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# The sanitizer build does not bake the asset pack; its game tests use the
+# release build's pack when there is one, so both builds run the scenarios
+# against the same pictures.
+if [ "$preset" != "release" ] && [ -z "${PURRLUX_ASSETS:-}" ] && [ -f build/release/assets.stamp ]; then
+  export PURRLUX_ASSETS="$PWD/build/release/assets"
+fi
+
 cmake --preset "$preset" -DPURRLUX_WERROR="$werror" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
 ctest --preset "$preset" -j "$jobs" --timeout 600
