@@ -13,6 +13,7 @@
 #include "game/data/game_layer.h"
 #include "game/meta/achievement_rules.h"
 #include "px/engine.h"
+#include "tests/game/launched_game.h"
 
 namespace purrlux {
 namespace {
@@ -174,18 +175,9 @@ TEST(ResultBubble, StaysWithinFifteenOfTheMiddle) {
 
 // ---- the check on a launched game -------------------------------------------------
 
-class AchieveCheckTest : public ::testing::Test {
+class AchieveCheckTest : public LaunchedGameTest {
 protected:
     AchieveCheckTest() {
-        px::EngineParts parts;
-        parts.platform = std::make_unique<px::ScriptedPlatform>();
-        parts.store = std::make_unique<px::MemoryStore>();
-        parts.audio = std::make_unique<px::RecordingAudio>();
-        engine_ = std::make_unique<px::Engine>(std::move(parts));
-        engine_->log().setEchoToStderr(false);
-        app_ = libraryMain();
-        app_->applicationDidFinishLaunching();
-        layer_ = dynamic_cast<GameLayer*>(engine_->director().runningScene()->children()[0].get());
         // Playing, past the tutorial, with nothing earned yet.
         GameLayer::_gamestatus = STATE_MAIN;
         layer_->earningPaused = false;
@@ -193,7 +185,6 @@ protected:
         audio().takeEffectsPlayed();
     }
 
-    px::RecordingAudio& audio() { return static_cast<px::RecordingAudio&>(engine_->audio()); }
     void frame() { engine_->director().frame(1.0 / 60.0); }
     // Frames until the unlock popup has ended (its movement completed).
     int framesUntilPopupEnds() {
@@ -209,10 +200,6 @@ protected:
                                               std::end(layer_->achievements),
                                               [](const Achieve& a) { return a.cleared; }));
     }
-
-    std::unique_ptr<px::Engine> engine_;
-    std::unique_ptr<GameApp> app_;
-    GameLayer* layer_ = nullptr;
 };
 
 TEST_F(AchieveCheckTest, UnlocksOnePerFrameInRowOrderWithFourQuietFramesAfterEachPopup) {

@@ -10,22 +10,14 @@
 #include "game/data/game_layer.h"
 #include "platform/host_bridge.h"
 #include "px/engine.h"
+#include "tests/game/launched_game.h"
 
 namespace purrlux {
 namespace {
 
-class FrameUpdateTest : public ::testing::Test {
+class FrameUpdateTest : public LaunchedGameTest {
 protected:
     FrameUpdateTest() {
-        px::EngineParts parts;
-        parts.platform = std::make_unique<px::ScriptedPlatform>();
-        parts.store = std::make_unique<px::MemoryStore>();
-        parts.audio = std::make_unique<px::RecordingAudio>();
-        engine_ = std::make_unique<px::Engine>(std::move(parts));
-        engine_->log().setEchoToStderr(false);
-        app_ = libraryMain();
-        app_->applicationDidFinishLaunching();
-        layer_ = dynamic_cast<GameLayer*>(engine_->director().runningScene()->children()[0].get());
         // Playing on the main screen.
         GameLayer::_gamestatus = STATE_MAIN;
         layer_->earningPaused = false;
@@ -42,10 +34,6 @@ protected:
         layer_->videoTimeWindow = window;
         return label.get();
     }
-
-    std::unique_ptr<px::Engine> engine_;
-    std::unique_ptr<GameApp> app_;
-    GameLayer* layer_ = nullptr;
 };
 
 TEST(BonusTimeText, MinutesUnderAnHourHoursFromThere) {

@@ -8,34 +8,22 @@
 #include "app/game_app.h"
 #include "game/data/game_layer.h"
 #include "px/engine.h"
+#include "tests/game/launched_game.h"
 
 namespace purrlux {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class MainScreenTest : public ::testing::Test {
+class MainScreenTest : public LaunchedGameTest {
 protected:
     MainScreenTest() {
-        px::EngineParts parts;
-        parts.platform = std::make_unique<px::ScriptedPlatform>();
-        parts.store = std::make_unique<px::MemoryStore>();
-        parts.audio = std::make_unique<px::RecordingAudio>();
-        engine_ = std::make_unique<px::Engine>(std::move(parts));
-        engine_->log().setEchoToStderr(false);
-        app_ = libraryMain();
-        app_->applicationDidFinishLaunching();
-        layer_ = dynamic_cast<GameLayer*>(engine_->director().runningScene()->children()[0].get());
         // Play starts as from the title, past the tutorial.
         layer_->tutorialStage = 7;
         layer_->showBackground();
         layer_->Maingame_Start();
         GameLayer::_gamestatus = STATE_MAIN;
         layer_->earningPaused = false;
-    }
-
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) engine_->director().frame(kFrame);
     }
 
     // The options screen's two style buttons, as that screen will add them.
@@ -47,10 +35,6 @@ protected:
         layer_->addChild(px::Menu::create({comma, units}), 30);
         return {comma.get(), units.get()};
     }
-
-    std::unique_ptr<px::Engine> engine_;
-    std::unique_ptr<GameApp> app_;
-    GameLayer* layer_ = nullptr;
 };
 
 TEST_F(MainScreenTest, NumberStyleToggleSavesRecoloursTheButtonsAndRelabelsAtOnce) {

@@ -10,29 +10,15 @@
 #include "game/data/game_layer.h"
 #include "game/meta/title.h"
 #include "px/engine.h"
+#include "tests/game/launched_game.h"
 
 namespace purrlux {
 namespace {
 
-class InfoBoardTest : public ::testing::Test {
+class InfoBoardTest : public LaunchedGameTest {
 protected:
-    InfoBoardTest() {
-        px::EngineParts parts;
-        parts.platform = std::make_unique<px::ScriptedPlatform>();
-        parts.store = std::make_unique<px::MemoryStore>();
-        parts.audio = std::make_unique<px::RecordingAudio>();
-        engine_ = std::make_unique<px::Engine>(std::move(parts));
-        engine_->log().setEchoToStderr(false);
-        app_ = libraryMain();
-        app_->applicationDidFinishLaunching();
-        layer_ = dynamic_cast<GameLayer*>(engine_->director().runningScene()->children()[0].get());
-        audio().takeEffectsPlayed();
-    }
+    InfoBoardTest() { audio().takeEffectsPlayed(); }
 
-    px::RecordingAudio& audio() { return static_cast<px::RecordingAudio&>(engine_->audio()); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->director().frame(1.0 / 60.0);
-    }
     // A stand-in menu on the layer, as the draw screen would have made it.
     px::Handle<px::Menu> addMenu() {
         std::shared_ptr<px::Menu> menu = px::Menu::create();
@@ -42,10 +28,6 @@ protected:
     px::MenuItem* backItem() const {
         return layer_->popupBackMenu ? layer_->popupBackMenu->childByTagAs<px::MenuItem>(200) : nullptr;
     }
-
-    std::unique_ptr<px::Engine> engine_;
-    std::unique_ptr<GameApp> app_;
-    GameLayer* layer_ = nullptr;
 };
 
 TEST_F(InfoBoardTest, EachBoardHasItsSoundHeightBackButtonAndBigCat) {
