@@ -59,6 +59,32 @@ bool isCatIndex(int cat) {
     return cat >= 0 && cat < kNekoCount;
 }
 
+// The cat in the middle of the main screen, in the current slot: the chosen
+// petting cat with its idle cycle, or the plain body when none is chosen (or
+// a save names none that exists). Returns whether it is a collected cat.
+bool addCenterCat(GameLayer& g) {
+    const float w = g.visibleSize.width;
+    if (isCatIndex(g.centerNeko)) {
+        g.njson_manage(g.centerNeko);
+        std::shared_ptr<px::Armature> cat = px::Armature::create("Neko_CHR" + g.nekoNumbers[g.centerNeko]);
+        cat->setPosition(w / 2, 397);
+        cat->setScale(0.8f);
+        cat->play("Stand");
+        cat->setMovementHandler([&g](px::Armature&, px::MovementEventType type, const std::string&) {
+            if (type == px::MovementEventType::Complete) g.set_nekoanime();
+        });
+        g.addChild(cat, kCenterZ);
+        g.nekoAnime[g.nekoSlot] = cat;
+        return true;
+    }
+    std::shared_ptr<px::Armature> body = px::Armature::create("Hontai_CHR");
+    body->setPosition(w / 2, 515);
+    body->play("Stop");
+    g.addChild(body, kCenterZ);
+    g.nekoAnime[g.nekoSlot] = body;
+    return false;
+}
+
 std::shared_ptr<px::Label> bitmapLabel(const std::string& text, float scale) {
     std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kFont, text);
     label->setScale(scale);
@@ -171,26 +197,7 @@ void GameLayer::showBlackNeko() {
     lightAnime = lamp;
     if (lightOn) lamp->play("Light");
 
-    if (isCatIndex(centerNeko)) {
-        njson_manage(centerNeko);
-        std::shared_ptr<px::Armature> cat = px::Armature::create("Neko_CHR" + nekoNumbers[centerNeko]);
-        cat->setPosition(w / 2, 397);
-        cat->setScale(0.8f);
-        cat->play("Stand");
-        cat->setMovementHandler([this](px::Armature&, px::MovementEventType type, const std::string&) {
-            if (type == px::MovementEventType::Complete) set_nekoanime();
-        });
-        addChild(cat, kCenterZ);
-        nekoAnime[nekoSlot] = cat;
-        nekoAnimeCat[nekoSlot] = centerNeko;
-    } else {
-        // No petting cat chosen (or a save naming none that exists): the plain body.
-        std::shared_ptr<px::Armature> body = px::Armature::create("Hontai_CHR");
-        body->setPosition(w / 2, 515);
-        body->play("Stop");
-        addChild(body, kCenterZ);
-        nekoAnime[nekoSlot] = body;
-    }
+    if (addCenterCat(*this)) nekoAnimeCat[nekoSlot] = centerNeko;
 
     std::shared_ptr<px::Sprite> socket = px::Sprite::createWithFrameName("socket1.png");
     socket->setPosition(w / 2, socketShown ? 140 : -250);
@@ -470,24 +477,7 @@ void GameLayer::main_open() {
     addChild(lamp, kCenterZ);
     lightAnime = lamp;
 
-    if (isCatIndex(centerNeko)) {
-        njson_manage(centerNeko);
-        std::shared_ptr<px::Armature> cat = px::Armature::create("Neko_CHR" + nekoNumbers[centerNeko]);
-        cat->setPosition(w / 2, 397);
-        cat->setScale(0.8f);
-        cat->play("Stand");
-        cat->setMovementHandler([this](px::Armature&, px::MovementEventType type, const std::string&) {
-            if (type == px::MovementEventType::Complete) set_nekoanime();
-        });
-        addChild(cat, kCenterZ);
-        nekoAnime[nekoSlot] = cat;
-    } else {
-        std::shared_ptr<px::Armature> body = px::Armature::create("Hontai_CHR");
-        body->setPosition(w / 2, 515);
-        body->play("Stop");
-        addChild(body, kCenterZ);
-        nekoAnime[nekoSlot] = body;
-    }
+    addCenterCat(*this);
     nekoAnimeCat[nekoSlot] = isCatIndex(centerNeko) ? centerNeko : kNone;
 
     std::shared_ptr<px::Sprite> socket = px::Sprite::createWithFrameName("socket1.png");
