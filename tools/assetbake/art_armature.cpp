@@ -14,7 +14,8 @@ Surface cropToContent(const Surface& source, double ox, double oy, double& centr
     const unsigned char* data = cairo_image_surface_get_data(source.get());
     int minX = w, minY = h, maxX = -1, maxY = -1;
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
             if ((row[x] >> 24) < 3) continue;
             minX = std::min(minX, x);

@@ -17,7 +17,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr int kW = 640, kH = 960;
 
-double rad(double d) { return d * kPi / 180.0; }
+double rad(double d) {
+    return d * kPi / 180.0;
+}
 
 void inkLine(cairo_t* cr, double lw, Rgb c, double alpha = 1) {
     setColor(cr, c, alpha);
@@ -28,7 +30,8 @@ void inkLine(cairo_t* cr, double lw, Rgb c, double alpha = 1) {
 }
 
 void cloud(cairo_t* cr, double x, double y, double s, Rgb c, double alpha) {
-    const double puffs[][3] = {{-0.9, 0.2, 0.5}, {-0.35, -0.15, 0.65}, {0.35, -0.05, 0.55}, {0.9, 0.25, 0.45}, {0, 0.3, 0.55}};
+    const double puffs[][3] = {
+        {-0.9, 0.2, 0.5}, {-0.35, -0.15, 0.65}, {0.35, -0.05, 0.55}, {0.9, 0.25, 0.45}, {0, 0.3, 0.55}};
     for (const auto& p : puffs) circlePath(cr, x + p[0] * s, y + p[1] * s, p[2] * s);
     setColor(cr, c, alpha);
     cairo_fill(cr);
@@ -356,7 +359,7 @@ void allStarsBackground(cairo_t* cr) {
         setColor(cr, pal::white, i % 2 ? 0.25 : 0.1);
         cairo_fill(cr);
     }
-    const double spots[10][2] = {{90, 90}, {250, 60}, {420, 80}, {560, 150}, {80, 300},
+    const double spots[10][2] = {{90, 90},   {250, 60}, {420, 80},  {560, 150}, {80, 300},
                                  {560, 330}, {90, 720}, {260, 820}, {420, 800}, {560, 700}};
     for (int i = 0; i < 10; ++i) {
         cairo_save(cr);
@@ -457,10 +460,12 @@ void registerBackgrounds(Registry& r) {
         // the cover carries at (320, 203) lands at screen y 863 only with a
         // 300-high cover at 810, and the book's first row (up to y 775) must
         // stay clear under the cover at 880.
-        r.picture("bg/" + name + "_cover.png",
-                  [name](int w, int) { return drawSubCover(background(name), w > 0 ? w : kW, 300, 810, 290); });
-        r.picture("bg/" + name + "_cover2.png",
-                  [name](int w, int) { return drawSubCover(background(name), w > 0 ? w : kW, 210, 880, 200); });
+        r.picture("bg/" + name + "_cover.png", [name](int w, int) {
+            return drawSubCover(background(name), w > 0 ? w : kW, 300, 810, 290);
+        });
+        r.picture("bg/" + name + "_cover2.png", [name](int w, int) {
+            return drawSubCover(background(name), w > 0 ? w : kW, 210, 880, 200);
+        });
         r.picture("bg/mini" + name + ".png",
                   [name](int w, int h) { return thumbnail(name, w > 0 ? w : 70, h > 0 ? h : 70); });
     }

@@ -14,10 +14,14 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kLw = kLine;
 
-double rad(double degrees) { return degrees * kPi / 180.0; }
+double rad(double degrees) {
+    return degrees * kPi / 180.0;
+}
 
 // Fill + outline of the current path.
-void ink(cairo_t* cr, Rgb fill, double lw = kLw, double alpha = 1) { fillStroke(cr, fill, pal::ink, lw, alpha); }
+void ink(cairo_t* cr, Rgb fill, double lw = kLw, double alpha = 1) {
+    fillStroke(cr, fill, pal::ink, lw, alpha);
+}
 
 void inkLine(cairo_t* cr, double lw = kLw, Rgb colour = pal::ink) {
     setColor(cr, colour);
@@ -133,9 +137,11 @@ void helmetDome(cairo_t* cr, Rgb fill, double ry = 62) {
 void wingShape(cairo_t* cr, double dir, double scale) {
     // One wing reaching out from the shoulder (0, 0); dir = -1 left, 1 right.
     cairo_move_to(cr, 0, 0);
-    cairo_curve_to(cr, dir * 60 * scale, -70 * scale, dir * 130 * scale, -90 * scale, dir * 150 * scale, -40 * scale);
+    cairo_curve_to(cr, dir * 60 * scale, -70 * scale, dir * 130 * scale, -90 * scale, dir * 150 * scale,
+                   -40 * scale);
     cairo_curve_to(cr, dir * 130 * scale, -30 * scale, dir * 140 * scale, 0, dir * 115 * scale, 10 * scale);
-    cairo_curve_to(cr, dir * 110 * scale, 30 * scale, dir * 70 * scale, 40 * scale, dir * 50 * scale, 30 * scale);
+    cairo_curve_to(cr, dir * 110 * scale, 30 * scale, dir * 70 * scale, 40 * scale, dir * 50 * scale,
+                   30 * scale);
     cairo_curve_to(cr, dir * 30 * scale, 40 * scale, dir * 10 * scale, 20 * scale, 0, 0);
     cairo_close_path(cr);
 }
@@ -144,10 +150,23 @@ void wingShape(cairo_t* cr, double dir, double scale) {
 
 bool hatCoversEars(Hat hat) {
     switch (hat) {
-        case Hat::Hood: case Hat::NinjaHood: case Hat::Babushka: case Hat::Hoodie: case Hat::DarumaHood:
-        case Hat::Nemes: case Hat::Pumpkin: case Hat::HardHat: case Hat::FireHelmet: case Hat::KnightHelmet:
-        case Hat::HeroHelmet: case Hat::Kabuto: case Hat::DateHelmet: case Hat::Bandana: case Hat::Knit:
-        case Hat::TrainHat: case Hat::Bearskin:
+        case Hat::Hood:
+        case Hat::NinjaHood:
+        case Hat::Babushka:
+        case Hat::Hoodie:
+        case Hat::DarumaHood:
+        case Hat::Nemes:
+        case Hat::Pumpkin:
+        case Hat::HardHat:
+        case Hat::FireHelmet:
+        case Hat::KnightHelmet:
+        case Hat::HeroHelmet:
+        case Hat::Kabuto:
+        case Hat::DateHelmet:
+        case Hat::Bandana:
+        case Hat::Knit:
+        case Hat::TrainHat:
+        case Hat::Bearskin:
             return true;
         default:
             return false;
@@ -185,7 +204,11 @@ void drawCrown(cairo_t* cr, double cx, double cy, double w, Rgb gem) {
 void drawHatBack(cairo_t* cr, const Traits& t) {
     const Rgb a = t.hat.a, b = t.hat.b;
     switch (t.hat.kind) {
-        case Hat::Hood: case Hat::Babushka: case Hat::Hoodie: case Hat::DarumaHood: case Hat::NinjaHood:
+        case Hat::Hood:
+        case Hat::Babushka:
+        case Hat::Hoodie:
+        case Hat::DarumaHood:
+        case Hat::NinjaHood:
             ellipsePath(cr, 0, 4, 146, 120);
             ink(cr, darker(a, 0.12));
             break;
@@ -250,8 +273,10 @@ void drawHatBack(cairo_t* cr, const Traits& t) {
             const double ang = 2 * kPi * i / (tufts * 2);
             const double r = (i % 2 == 0) ? 168 : 140;
             const double x = std::cos(ang) * r, y = std::sin(ang) * r * 0.86 + 6;
-            if (i == 0) cairo_move_to(cr, x, y);
-            else cairo_line_to(cr, x, y);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
         }
         cairo_close_path(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -332,7 +357,8 @@ void drawHat(cairo_t* cr, const Traits& t) {
             cairo_curve_to(cr, 60, -70, -60, -70, -110, -40);
             cairo_close_path(cr);
             ink(cr, a);
-            for (int i = 0; i < 6; ++i) line(cr, -70 + i * 28, -200 + (i % 2) * 20, -64 + i * 28, -120, 2.5, lighter(a, 0.2));
+            for (int i = 0; i < 6; ++i)
+                line(cr, -70 + i * 28, -200 + (i % 2) * 20, -64 + i * 28, -120, 2.5, lighter(a, 0.2));
             cairo_move_to(cr, -98, -46);
             cairo_curve_to(cr, -60, 10, 60, 10, 98, -46);
             inkLine(cr, 6, b);
@@ -415,7 +441,8 @@ void drawHat(cairo_t* cr, const Traits& t) {
             cairo_curve_to(cr, -40, -130, 40, -130, 70, -88);
             inkLine(cr, 9, a);
             for (int i = -2; i <= 2; ++i) {
-                starPath(cr, i * 30, -116 - (i == 0 ? 14 : 0) + std::abs(i) * 4, i == 0 ? 16 : 9, i == 0 ? 7 : 4, 5);
+                starPath(cr, i * 30, -116 - (i == 0 ? 14 : 0) + std::abs(i) * 4, i == 0 ? 16 : 9,
+                         i == 0 ? 7 : 4, 5);
                 ink(cr, a, 2.5);
             }
             ball(cr, 0, -128, 6, b);
@@ -426,8 +453,10 @@ void drawHat(cairo_t* cr, const Traits& t) {
             const bool devil = t.hat.kind == Hat::DevilHorns;
             for (int s = -1; s <= 1; s += 2) {
                 cairo_move_to(cr, s * 40, -84);
-                if (devil) cairo_curve_to(cr, s * 44, -120, s * 70, -136, s * 78, -140);
-                else cairo_curve_to(cr, s * 36, -130, s * 50, -160, s * 58, -172);
+                if (devil)
+                    cairo_curve_to(cr, s * 44, -120, s * 70, -136, s * 78, -140);
+                else
+                    cairo_curve_to(cr, s * 36, -130, s * 50, -160, s * 58, -172);
                 cairo_curve_to(cr, s * (devil ? 70 : 66), devil ? -116 : -150, s * 72, -104, s * 72, -80);
                 cairo_close_path(cr);
                 ink(cr, a);
@@ -571,7 +600,8 @@ void drawHat(cairo_t* cr, const Traits& t) {
             ink(cr, a);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
             if (t.hat.kind == Hat::Babushka) {
-                for (int i = 0; i < 5; ++i) flower(cr, -100 + i * 50, -100 + std::abs(i - 2) * 24, 12, b, pal::white);
+                for (int i = 0; i < 5; ++i)
+                    flower(cr, -100 + i * 50, -100 + std::abs(i - 2) * 24, 12, b, pal::white);
                 bow(cr, 0, 96, 24, a, b);
             } else if (t.hat.kind == Hat::DarumaHood) {
                 for (int s = -1; s <= 1; s += 2) {
@@ -604,7 +634,8 @@ void drawHat(cairo_t* cr, const Traits& t) {
             inkLine(cr, 8, a);
             break;
         case Hat::Veil:
-            for (int i = 0; i < 5; ++i) flower(cr, -64 + i * 32, -92 - std::abs(i - 2) * -6, 14, b, pal::white);
+            for (int i = 0; i < 5; ++i)
+                flower(cr, -64 + i * 32, -92 - std::abs(i - 2) * -6, 14, b, pal::white);
             break;
         case Hat::Turban:
             ellipsePath(cr, 0, -104, 104, 54);
@@ -754,7 +785,8 @@ void drawHat(cairo_t* cr, const Traits& t) {
             cairo_move_to(cr, -50, -86);
             for (int i = 0; i < 4; ++i) {
                 const double x0 = -50 + i * 28;
-                cairo_curve_to(cr, x0 - 8, -140 - (i == 1 ? 20 : 0), x0 + 30, -150 - (i == 1 ? 20 : 0), x0 + 28, -90);
+                cairo_curve_to(cr, x0 - 8, -140 - (i == 1 ? 20 : 0), x0 + 30, -150 - (i == 1 ? 20 : 0),
+                               x0 + 28, -90);
             }
             cairo_line_to(cr, 60, -84);
             cairo_close_path(cr);
@@ -1125,7 +1157,9 @@ void drawHat(cairo_t* cr, const Traits& t) {
             break;
         case Hat::BoneHair:
             cairo_move_to(cr, -40, -86);
-            for (int i = 0; i < 5; ++i) cairo_line_to(cr, -40 + i * 20 + 10, -120 - (i % 2) * 14), cairo_line_to(cr, -40 + (i + 1) * 20, -88);
+            for (int i = 0; i < 5; ++i)
+                cairo_line_to(cr, -40 + i * 20 + 10, -120 - (i % 2) * 14),
+                    cairo_line_to(cr, -40 + (i + 1) * 20, -88);
             ink(cr, a, 3);
             cairo_save(cr);
             cairo_translate(cr, 0, -118);
@@ -1163,7 +1197,8 @@ void drawHat(cairo_t* cr, const Traits& t) {
         case Hat::Foam: {
             std::vector<std::array<double, 3>> bubbles;
             for (int i = 0; i < 7; ++i)
-                bubbles.push_back({-60.0 + i * 20, -96.0 - (i % 3) * 14 - (3 - std::abs(i - 3)) * 8, 20.0 + (i % 2) * 6});
+                bubbles.push_back(
+                    {-60.0 + i * 20, -96.0 - (i % 3) * 14 - (3 - std::abs(i - 3)) * 8, 20.0 + (i % 2) * 6});
             blob(cr, bubbles, a, 2.5);
             for (int i = 0; i < 3; ++i) {
                 circlePath(cr, 80 + i * 18, -150 - i * 26, 7 + i * 2);
@@ -1313,8 +1348,8 @@ void drawFaceGear(cairo_t* cr, const Traits& t) {
             for (int s = -1; s <= 1; s += 2)
                 for (int i = 0; i < 3; ++i) {
                     const double ang = rad(s > 0 ? (-60 + i * 22) : (240 - i * 22));
-                    line(cr, s * ex + std::cos(ang) * 20, ey - 6 + std::sin(ang) * 22, s * ex + std::cos(ang) * 32,
-                         ey - 6 + std::sin(ang) * 32, 3.5, pal::ink);
+                    line(cr, s * ex + std::cos(ang) * 20, ey - 6 + std::sin(ang) * 22,
+                         s * ex + std::cos(ang) * 32, ey - 6 + std::sin(ang) * 32, 3.5, pal::ink);
                 }
             break;
         case Face::SkullPaint:
@@ -1493,7 +1528,8 @@ void drawNeck(cairo_t* cr, const Traits& t) {
             std::vector<std::array<double, 3>> ruff;
             for (int i = 0; i < 9; ++i) ruff.push_back({-80.0 + i * 20, y + 2 - std::abs(i - 4) * 2.0, 15});
             blob(cr, ruff, a, 3);
-            for (int i = 0; i < 8; ++i) line(cr, -70 + i * 20, y - 6, -70 + i * 20, y + 10, 2, darker(a, 0.15));
+            for (int i = 0; i < 8; ++i)
+                line(cr, -70 + i * 20, y - 6, -70 + i * 20, y + 10, 2, darker(a, 0.15));
             break;
         }
         case Neck::Frill:
@@ -1594,9 +1630,11 @@ void drawWear(cairo_t* cr, const Traits& t) {
                     cairo_fill(cr);
                 }
             } else if (t.wear.kind == Wear::Hanten) {
-                for (int i = 0; i < 4; ++i) line(cr, -100, top + 20 + i * 22, 100, top + 20 + i * 22, 2, darker(a, 0.2));
+                for (int i = 0; i < 4; ++i)
+                    line(cr, -100, top + 20 + i * 22, 100, top + 20 + i * 22, 2, darker(a, 0.2));
             } else {
-                for (int i = 0; i < 6; ++i) flower(cr, -70 + i * 30, top + 80 - (i % 2) * 20, 9, b, pal::white);
+                for (int i = 0; i < 6; ++i)
+                    flower(cr, -70 + i * 30, top + 80 - (i % 2) * 20, 9, b, pal::white);
             }
             roundedRect(cr, -100, top + 44, 200, 22, 2);
             ink(cr, t.wear.kind == Wear::Hanten ? b : (t.wear.kind == Wear::Yukata ? hex(0xd8333a) : b), 3);
@@ -2138,7 +2176,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             line(cr, x - 30, y + 30, x + 60, y - 110, 10, pal::ink);
             line(cr, x - 30, y + 30, x + 60, y - 110, 5, a);
             line(cr, x - 30, y + 10, x - 4, y + 26, 9, b);
-            line(cr, x - 46, y + 54, x - 26, y + 22, 8, t.held.kind == Held::Katana ? hex(0x3a3a48) : hex(0x8a5a30));
+            line(cr, x - 46, y + 54, x - 26, y + 22, 8,
+                 t.held.kind == Held::Katana ? hex(0x3a3a48) : hex(0x8a5a30));
             break;
         case Held::Marshmallow:
             roundedRect(cr, x - 46, y - 40, 92, 76, 14);
@@ -2163,7 +2202,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             cairo_clip(cr);
             for (int i = -1; i <= 1; ++i) {
                 cairo_move_to(cr, x - 40, y + i * 16);
-                for (int k = 0; k < 8; ++k) cairo_line_to(cr, x - 40 + k * 10 + 5, y + i * 16 + ((k % 2) ? -6 : 6));
+                for (int k = 0; k < 8; ++k)
+                    cairo_line_to(cr, x - 40 + k * 10 + 5, y + i * 16 + ((k % 2) ? -6 : 6));
                 inkLine(cr, 4, b);
             }
             cairo_restore(cr);
@@ -2173,7 +2213,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             inkLine(cr, 6, darker(a, 0.2));
             roundedRect(cr, x - 50, y - 14, 100, 50, 10);
             ink(cr, a);
-            for (int i = 0; i < 4; ++i) line(cr, x - 44, y - 4 + i * 11, x + 44, y - 4 + i * 11, 2, darker(a, 0.25));
+            for (int i = 0; i < 4; ++i)
+                line(cr, x - 44, y - 4 + i * 11, x + 44, y - 4 + i * 11, 2, darker(a, 0.25));
             roundedRect(cr, x - 40, y - 24, 80, 16, 6);
             ink(cr, b, 2.5);
             break;
@@ -2204,7 +2245,10 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             line(cr, x - 40, y + 60, tipX, tipY, 10, pal::ink);
             line(cr, x - 40, y + 60, tipX, tipY, 5, a);
             switch (t.held.kind) {
-                case Held::Staff: ball(cr, tipX, tipY, 10, b); ball(cr, x - 40, y + 60, 10, b); break;
+                case Held::Staff:
+                    ball(cr, tipX, tipY, 10, b);
+                    ball(cr, x - 40, y + 60, 10, b);
+                    break;
                 case Held::Scepter:
                     ball(cr, tipX, tipY, 16, b);
                     drawCrown(cr, tipX, tipY - 22, 34, pal::red);
@@ -2247,7 +2291,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
                         line(cr, tipX, tipY, tipX + std::cos(ang) * 26, tipY + std::sin(ang) * 26, 3, b);
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         }
@@ -2256,7 +2301,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
         case Held::Sunflower:
             line(cr, x, y + 30, x + 10, y - 40, 5, hex(0x5aa848));
             if (t.held.kind == Held::Bouquet) {
-                for (int i = 0; i < 5; ++i) flower(cr, x - 24 + i * 14, y - 50 - (i % 2) * 18, 14, a, pal::white);
+                for (int i = 0; i < 5; ++i)
+                    flower(cr, x - 24 + i * 14, y - 50 - (i % 2) * 18, 14, a, pal::white);
                 cairo_move_to(cr, x - 26, y - 30);
                 cairo_line_to(cr, x + 26, y - 30);
                 cairo_line_to(cr, x + 6, y + 30);
@@ -2264,7 +2310,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
                 cairo_close_path(cr);
                 ink(cr, pal::white, 3);
             } else {
-                flower(cr, x + 10, y - 52, 28, a, t.held.kind == Held::Sunflower ? hex(0x7a4a2e) : darker(a, 0.2), 7);
+                flower(cr, x + 10, y - 52, 28, a,
+                       t.held.kind == Held::Sunflower ? hex(0x7a4a2e) : darker(a, 0.2), 7);
             }
             break;
         case Held::Tub:
@@ -2356,7 +2403,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             cairo_close_path(cr);
             ink(cr, b);
             for (int row = 0; row < 3; ++row)
-                for (int i = 0; i < 3 - row; ++i) ball(cr, x - 30 + row * 15 + i * 30, y - 4 - row * 24, 14, a);
+                for (int i = 0; i < 3 - row; ++i)
+                    ball(cr, x - 30 + row * 15 + i * 30, y - 4 - row * 24, 14, a);
             break;
         case Held::Dango:
             line(cr, x - 10, y + 50, x + 30, y - 90, 4, hex(0xb87a44));
@@ -2483,7 +2531,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             line(cr, x + 10, y - 70, x + 50, y - 140, 5, hex(0x8a5a30));
             ellipsePath(cr, x, y - 24, 34, 44);
             ink(cr, a);
-            for (int i = 0; i < 4; ++i) line(cr, x - 30, y - 50 + i * 16, x + 30, y - 50 + i * 16, 2, darker(a, 0.2));
+            for (int i = 0; i < 4; ++i)
+                line(cr, x - 30, y - 50 + i * 16, x + 30, y - 50 + i * 16, 2, darker(a, 0.2));
             roundedRect(cr, x - 20, y - 74, 40, 10, 3);
             ink(cr, b, 2.5);
             roundedRect(cr, x - 20, y + 16, 40, 10, 3);

@@ -25,22 +25,54 @@ void coat(Traits& t, Pattern p, Rgb base, Rgb mark, Rgb belly = pal::cream, Rgb 
 // The everyday coats, for cats whose names do not say theirs.
 void defaultCoat(Traits& t, Rng& rng) {
     switch (rng.below(16)) {
-        case 0: coat(t, Pattern::Tabby, hex(0xf5a354), hex(0xd0702e)); break;
-        case 1: coat(t, Pattern::Solid, hex(0xf6e3c0), hex(0xe0c08e)); break;
-        case 2: coat(t, Pattern::Tabby, hex(0xb6b0a6), hex(0x6e665c), hex(0xf3efe8)); break;
-        case 3: coat(t, Pattern::Hachiware, hex(0x3b3537), hex(0x3b3537), hex(0xfbfaf6)); break;
-        case 4: coat(t, Pattern::Solid, hex(0xfbfaf6), hex(0xe6e2da), hex(0xffffff)); break;
-        case 5: coat(t, Pattern::Calico, hex(0xfbf7ef), hex(0xf0974a), hex(0xfffdf8), hex(0x45393a)); break;
-        case 6: coat(t, Pattern::Tabby, hex(0xb88a5e), hex(0x6b4a30)); break;
-        case 7: coat(t, Pattern::Solid, hex(0x9fa8b8), hex(0x7d8698), hex(0xdfe3ea)); break;
-        case 8: coat(t, Pattern::Hachiware, hex(0xf0a04e), hex(0xf0a04e), hex(0xfffaf2)); break;
-        case 9: coat(t, Pattern::Tabby, hex(0xd7dbe0), hex(0x7d8590), hex(0xf7f8fa)); break;
-        case 10: coat(t, Pattern::Siamese, hex(0xf6ead6), hex(0x6a4a34), hex(0xfff8ee)); break;
-        case 11: coat(t, Pattern::Solid, hex(0x3a3436), hex(0x2a2526), hex(0x57504f)); break;
-        case 12: coat(t, Pattern::Tortie, hex(0x5a4036), hex(0xd9843e), hex(0x8a6a55), hex(0x2f2524)); break;
-        case 13: coat(t, Pattern::Tabby, hex(0xf7dca6), hex(0xdca662)); break;
-        case 14: coat(t, Pattern::Solid, hex(0xcdbfd4), hex(0xa998b5), hex(0xf1ebf4)); break;
-        default: coat(t, Pattern::Van, hex(0xfdfbf6), hex(0xc9844c), hex(0xffffff)); break;
+        case 0:
+            coat(t, Pattern::Tabby, hex(0xf5a354), hex(0xd0702e));
+            break;
+        case 1:
+            coat(t, Pattern::Solid, hex(0xf6e3c0), hex(0xe0c08e));
+            break;
+        case 2:
+            coat(t, Pattern::Tabby, hex(0xb6b0a6), hex(0x6e665c), hex(0xf3efe8));
+            break;
+        case 3:
+            coat(t, Pattern::Hachiware, hex(0x3b3537), hex(0x3b3537), hex(0xfbfaf6));
+            break;
+        case 4:
+            coat(t, Pattern::Solid, hex(0xfbfaf6), hex(0xe6e2da), hex(0xffffff));
+            break;
+        case 5:
+            coat(t, Pattern::Calico, hex(0xfbf7ef), hex(0xf0974a), hex(0xfffdf8), hex(0x45393a));
+            break;
+        case 6:
+            coat(t, Pattern::Tabby, hex(0xb88a5e), hex(0x6b4a30));
+            break;
+        case 7:
+            coat(t, Pattern::Solid, hex(0x9fa8b8), hex(0x7d8698), hex(0xdfe3ea));
+            break;
+        case 8:
+            coat(t, Pattern::Hachiware, hex(0xf0a04e), hex(0xf0a04e), hex(0xfffaf2));
+            break;
+        case 9:
+            coat(t, Pattern::Tabby, hex(0xd7dbe0), hex(0x7d8590), hex(0xf7f8fa));
+            break;
+        case 10:
+            coat(t, Pattern::Siamese, hex(0xf6ead6), hex(0x6a4a34), hex(0xfff8ee));
+            break;
+        case 11:
+            coat(t, Pattern::Solid, hex(0x3a3436), hex(0x2a2526), hex(0x57504f));
+            break;
+        case 12:
+            coat(t, Pattern::Tortie, hex(0x5a4036), hex(0xd9843e), hex(0x8a6a55), hex(0x2f2524));
+            break;
+        case 13:
+            coat(t, Pattern::Tabby, hex(0xf7dca6), hex(0xdca662));
+            break;
+        case 14:
+            coat(t, Pattern::Solid, hex(0xcdbfd4), hex(0xa998b5), hex(0xf1ebf4));
+            break;
+        default:
+            coat(t, Pattern::Van, hex(0xfdfbf6), hex(0xc9844c), hex(0xffffff));
+            break;
     }
     const Rgb eyes[] = {kAmber, kGold, kGreen, kBlue, kCopper, kHazel, kAqua, kAmber};
     t.iris = t.iris2 = eyes[rng.below(8)];

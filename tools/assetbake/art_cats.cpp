@@ -18,7 +18,9 @@ namespace {
 using namespace cat;
 
 constexpr double kPi = std::numbers::pi;
-double rad(double degrees) { return degrees * kPi / 180.0; }
+double rad(double degrees) {
+    return degrees * kPi / 180.0;
+}
 
 // The month each limited cat's season starts, by catalogue index.
 int seasonOf(int index) {
@@ -148,9 +150,13 @@ void drawHead(cairo_t* cr, const Traits& t) {
         case Pattern::Tabby:
         case Pattern::Tiger:
             stripes(cr, t.mark, bold ? 11 : 8,
-                    {{-26, -98, -28, -76, -22, -56}, {0, -100, 0, -76, 0, -50}, {26, -98, 28, -76, 22, -56},
-                     {-128, -6, -110, -4, -92, 4}, {-128, 18, -112, 20, -96, 26},
-                     {128, -6, 110, -4, 92, 4}, {128, 18, 112, 20, 96, 26}});
+                    {{-26, -98, -28, -76, -22, -56},
+                     {0, -100, 0, -76, 0, -50},
+                     {26, -98, 28, -76, 22, -56},
+                     {-128, -6, -110, -4, -92, 4},
+                     {-128, 18, -112, 20, -96, 26},
+                     {128, -6, 110, -4, 92, 4},
+                     {128, 18, 112, 20, 96, 26}});
             if (bold) stripes(cr, t.mark, 10, {{-90, -80, -70, -66, -60, -50}, {90, -80, 70, -66, 60, -50}});
             break;
         case Pattern::Calico:
@@ -505,8 +511,12 @@ void drawBody(cairo_t* cr, const Traits& t) {
         case Pattern::Tiger: {
             const double w = t.pattern == Pattern::Tiger ? 11 : 8;
             stripes(cr, t.mark, w,
-                    {{-96, -100, -78, -96, -64, -84}, {-98, -70, -80, -66, -66, -56}, {-96, -40, -80, -36, -70, -28},
-                     {96, -100, 78, -96, 64, -84}, {98, -70, 80, -66, 66, -56}, {96, -40, 80, -36, 70, -28}});
+                    {{-96, -100, -78, -96, -64, -84},
+                     {-98, -70, -80, -66, -66, -56},
+                     {-96, -40, -80, -36, -70, -28},
+                     {96, -100, 78, -96, 64, -84},
+                     {98, -70, 80, -66, 66, -56},
+                     {96, -40, 80, -36, 70, -28}});
             break;
         }
         case Pattern::Calico:
@@ -540,7 +550,8 @@ void drawBody(cairo_t* cr, const Traits& t) {
     }
     // Belly.
     if (t.pattern != Pattern::Siamese) {
-        ellipsePath(cr, 0, -38, t.pattern == Pattern::Hachiware ? 60 : 48, t.pattern == Pattern::Hachiware ? 52 : 40);
+        ellipsePath(cr, 0, -38, t.pattern == Pattern::Hachiware ? 60 : 48,
+                    t.pattern == Pattern::Hachiware ? 52 : 40);
         setColor(cr, t.belly, 0.92);
         cairo_fill(cr);
     }
@@ -553,10 +564,7 @@ void drawBody(cairo_t* cr, const Traits& t) {
 void drawShadow(cairo_t* cr) {
     ellipsePath(cr, 0, 0, 118, 16);
     radial(cr, 0, 0, 118, pal::black, pal::black, 0.28, 0.0);
-    cairo_save(cr);
-    cairo_scale(cr, 1, 1);
     cairo_fill(cr);
-    cairo_restore(cr);
 }
 
 void drawAura(cairo_t* cr) {
@@ -615,6 +623,7 @@ struct Layer {
     std::string frame;
     Surface image;
     double cx = 0, cy = 0;
+    double scale = 1;  // shown this much larger than drawn (soft glows are stored small)
 };
 
 // Pictures of a cat can be drawn larger than its in-game size (the big cat
@@ -668,7 +677,9 @@ struct CatArt {
 };
 
 // Every picture of one cat. `id` names the cat's own frames (its number),
-// `partsId` the part pictures the draw animation shows (the base form's).
+// `partsId` the part pictures the draw animation shows; empty for a cat whose
+// sheet holds no part pictures (an evolved form: its base form's sheet has
+// them), so no frame name is shared between two sheets.
 CatArt drawCatArt(const Traits& t, const std::string& id, const std::string& partsId) {
     CatArt art;
     art.evolved = t.evolved;
@@ -679,9 +690,17 @@ CatArt drawCatArt(const Traits& t, const std::string& id, const std::string& par
 
     put("shadow", drawLayer(p + "shadow.png", 0, 0, 280, 60, drawShadow));
     if (t.evolved) {
-        put("aura", drawLayer(p + "aura.png", 0, -170, 420, 420, drawAura));
+        // The glow is soft, so it is stored at half size and shown doubled.
+        Layer aura = drawLayer(p + "aura.png", 0, -170, 210, 210, [](cairo_t* c) {
+            cairo_scale(c, 0.5, 0.5);
+            drawAura(c);
+        });
+        aura.cx = 0;
+        aura.cy = 170 * gPartScale;
+        aura.scale = 2;
+        put("aura", std::move(aura));
         put("spark", drawLayer(p + "spark.png", 0, 0, 80, 80, drawSpark));
-        if (t.hat.kind == Hat::None && !hatCoversEars(t.hat.kind))
+        if (t.hat.kind == Hat::None)
             put("crown", drawLayer(p + "crown.png", 0, -290, 120, 100,
                                    [](cairo_t* c) { drawCrown(c, 0, 0, 72, pal::red); }));
         else
@@ -692,65 +711,71 @@ CatArt drawCatArt(const Traits& t, const std::string& id, const std::string& par
                                 [&](cairo_t* c) { drawSeasonBadge(c, t.seasonMonth); }));
     if (t.back.kind != Back::None && t.back.kind != Back::Mane)
         put("back", drawLayer(p + "back.png", 0, -150, 620, 620, [&](cairo_t* c) {
-            cairo_translate(c, 0, 150);
-            drawBack(c, t);
-        }));
+                cairo_translate(c, 0, 150);
+                drawBack(c, t);
+            }));
     put("tail", drawLayer(p + "tail.png", 56, -46, 260, 300, [&](cairo_t* c) { drawTail(c, t); }));
     put("body", drawLayer(p + "body.png", 0, -70, 260, 200, [&](cairo_t* c) {
-        cairo_translate(c, 0, 70);
-        drawBody(c, t);
-    }));
+            cairo_translate(c, 0, 70);
+            drawBody(c, t);
+        }));
     put("legL", drawLayer(p + "legL.png", -50, -16, 90, 60, [&](cairo_t* c) { drawLeg(c, t); }));
     put("legR", drawLayer(p + "legR.png", 50, -16, 90, 60, [&](cairo_t* c) { drawLeg(c, t); }));
     if (t.neck.kind != Neck::None)
         put("neck", drawLayer(p + "neck.png", 0, -90, 320, 220, [&](cairo_t* c) {
-            cairo_translate(c, 0, 90);
-            drawNeck(c, t);
-        }));
+                cairo_translate(c, 0, 90);
+                drawNeck(c, t);
+            }));
     if (t.held.kind != Held::None)
         put("held", drawLayer(p + "held.png", 0, -60, 420, 440, [&](cairo_t* c) {
-            cairo_translate(c, 0, 60);
-            drawHeld(c, t);
-        }));
+                cairo_translate(c, 0, 60);
+                drawHeld(c, t);
+            }));
     // The part pictures are exactly the manifest's 64 x 64 and centred on their joint.
-    put("pawL", drawFixed("neko" + partsId + "_r.png", -kPawX, kPawY, 64, 64, [&](cairo_t* c) {
-        cairo_translate(c, -32, -32);
-        drawPaw(c, t);
-    }));
+    const bool ownParts = !partsId.empty();
+    put("pawL", drawFixed(ownParts ? "neko" + partsId + "_r.png" : p + "pawL.png", -kPawX, kPawY, 64, 64,
+                          [&](cairo_t* c) {
+                              cairo_translate(c, -32, -32);
+                              drawPaw(c, t);
+                          }));
     put("pawR", drawFixed(p + "pawR.png", kPawX, kPawY, 64, 64, [&](cairo_t* c) {
-        cairo_scale(c, -1, 1);
-        cairo_translate(c, -32, -32);
-        drawPaw(c, t);
-    }));
-    put("earL", drawFixed("neko" + partsId + "_y1.png", kEarLx, kHeadY + kEarLy, 64, 64, [&](cairo_t* c) {
-        cairo_translate(c, -32, -32);
-        drawEar(c, t, -1);
-    }));
-    put("earR", drawFixed("neko" + partsId + "_y2.png", kEarRx, kHeadY + kEarRy, 64, 64, [&](cairo_t* c) {
-        cairo_translate(c, -32, -32);
-        drawEar(c, t, 1);
-    }));
+            cairo_scale(c, -1, 1);
+            cairo_translate(c, -32, -32);
+            drawPaw(c, t);
+        }));
+    put("earL", drawFixed(ownParts ? "neko" + partsId + "_y1.png" : p + "earL.png", kEarLx, kHeadY + kEarLy,
+                          64, 64, [&](cairo_t* c) {
+                              cairo_translate(c, -32, -32);
+                              drawEar(c, t, -1);
+                          }));
+    put("earR", drawFixed(ownParts ? "neko" + partsId + "_y2.png" : p + "earR.png", kEarRx, kHeadY + kEarRy,
+                          64, 64, [&](cairo_t* c) {
+                              cairo_translate(c, -32, -32);
+                              drawEar(c, t, 1);
+                          }));
     if (t.back.kind == Back::Mane || t.hat.kind == Hat::Hood || t.hat.kind == Hat::Babushka ||
         t.hat.kind == Hat::Hoodie || t.hat.kind == Hat::DarumaHood || t.hat.kind == Hat::NinjaHood ||
         t.hat.kind == Hat::LongHair || t.hat.kind == Hat::Veil || t.hat.kind == Hat::SaturnRing ||
         t.hat.kind == Hat::Nemes || t.hat.kind == Hat::Mizura)
-        put("headback", drawLayer(p + "headback.png", 0, kHeadY, 420, 460, [&](cairo_t* c) { drawHatBack(c, t); }));
+        put("headback",
+            drawLayer(p + "headback.png", 0, kHeadY, 420, 460, [&](cairo_t* c) { drawHatBack(c, t); }));
     if (t.hat.kind == Hat::FireHelmet && !art.layers.count("headback"))
-        put("headback", drawLayer(p + "headback.png", 0, kHeadY, 420, 460, [&](cairo_t* c) { drawHatBack(c, t); }));
+        put("headback",
+            drawLayer(p + "headback.png", 0, kHeadY, 420, 460, [&](cairo_t* c) { drawHatBack(c, t); }));
     put("head", drawLayer(p + "head.png", 0, kHeadY, 320, 240, [&](cairo_t* c) { drawHead(c, t); }));
     // The eyes' three poses share one box so they line up when switched.
     put("eyes0", drawFixed(p + "eyes0.png", 0, kHeadY + kEyeY, 180, 76, [&](cairo_t* c) {
-        cairo_translate(c, 0, -kEyeY);
-        drawEyes(c, t, EyePose::Open);
-    }));
+            cairo_translate(c, 0, -kEyeY);
+            drawEyes(c, t, EyePose::Open);
+        }));
     put("eyes1", drawFixed(p + "eyes1.png", 0, kHeadY + kEyeY, 180, 76, [&](cairo_t* c) {
-        cairo_translate(c, 0, -kEyeY);
-        drawEyes(c, t, EyePose::Blink);
-    }));
+            cairo_translate(c, 0, -kEyeY);
+            drawEyes(c, t, EyePose::Blink);
+        }));
     put("eyes2", drawFixed(p + "eyes2.png", 0, kHeadY + kEyeY, 180, 76, [&](cairo_t* c) {
-        cairo_translate(c, 0, -kEyeY);
-        drawEyes(c, t, EyePose::Happy);
-    }));
+            cairo_translate(c, 0, -kEyeY);
+            drawEyes(c, t, EyePose::Happy);
+        }));
     put("blush", drawFixed(p + "blush.png", 0, kHeadY + 26, 220, 40, drawBlush));
     if (t.face.kind != Face::None)
         put("face", drawLayer(p + "face.png", 0, kHeadY, 340, 440, [&](cairo_t* c) { drawFaceGear(c, t); }));
@@ -816,7 +841,8 @@ void absolutePivot(const std::string& name, double& x, double& y) {
     std::string at = name;
     while (!at.empty()) {
         const auto& plan = bonePlan();
-        const auto it = std::find_if(plan.begin(), plan.end(), [&](const BonePlan& b) { return at == b.name; });
+        const auto it =
+            std::find_if(plan.begin(), plan.end(), [&](const BonePlan& b) { return at == b.name; });
         if (it == plan.end()) break;
         x += it->x;
         y += it->y;
@@ -854,6 +880,7 @@ ArmatureDef buildArmature(const std::string& name, const CatArt& art) {
                 bone.x = static_cast<float>(layer.cx - px);
                 bone.y = static_cast<float>(layer.cy - py);
             }
+            bone.scaleX = bone.scaleY = static_cast<float>(layer.scale);
         }
         def.bones.push_back(std::move(bone));
     }
@@ -862,19 +889,32 @@ ArmatureDef buildArmature(const std::string& name, const CatArt& art) {
 
 using Track = std::vector<KeyframeDef>;
 
-KeyframeDef rot(int frame, float degrees) { return key(frame, 0, 0, degrees); }
-KeyframeDef pos(int frame, float x, float y) { return key(frame, x, y); }
-KeyframeDef scl(int frame, float sx, float sy) { return key(frame, 0, 0, 0, sx, sy); }
-KeyframeDef shown(int frame, int display) { return key(frame, 0, 0, 0, 1, 1, 255, display); }
-KeyframeDef fade(int frame, float opacity) { return key(frame, 0, 0, 0, 1, 1, opacity); }
+KeyframeDef rot(int frame, float degrees) {
+    return key(frame, 0, 0, degrees);
+}
+KeyframeDef pos(int frame, float x, float y) {
+    return key(frame, x, y);
+}
+KeyframeDef scl(int frame, float sx, float sy) {
+    return key(frame, 0, 0, 0, sx, sy);
+}
+KeyframeDef shown(int frame, int display) {
+    return key(frame, 0, 0, 0, 1, 1, 255, display);
+}
+KeyframeDef fade(int frame, float opacity) {
+    return key(frame, 0, 0, 0, 1, 1, opacity);
+}
 
 // Sorts a track by frame; of keys on the same frame only the last one stays.
 void tidyTrack(Track& track) {
-    std::stable_sort(track.begin(), track.end(), [](const KeyframeDef& a, const KeyframeDef& b) { return a.frame < b.frame; });
+    std::stable_sort(track.begin(), track.end(),
+                     [](const KeyframeDef& a, const KeyframeDef& b) { return a.frame < b.frame; });
     Track out;
     for (const KeyframeDef& k : track) {
-        if (!out.empty() && out.back().frame == k.frame) out.back() = k;
-        else out.push_back(k);
+        if (!out.empty() && out.back().frame == k.frame)
+            out.back() = k;
+        else
+            out.push_back(k);
     }
     track = std::move(out);
 }
@@ -900,8 +940,7 @@ void addExtras(MovementDef& m, const CatArt& art) {
                                    fade(n, i == 0 ? 255 : 0)};
         }
     }
-    if (art.season > 0)
-        m.tracks["season"] = {pos(0, 0, 0), pos(at(0.5, n), 0, 8), pos(n, 0, 0)};
+    if (art.season > 0) m.tracks["season"] = {pos(0, 0, 0), pos(at(0.5, n), 0, 8), pos(n, 0, 0)};
     // Cheeks are rosy only in a blush, unless the cat is always rosy.
     if (!m.tracks.count("blush")) m.tracks["blush"] = {fade(0, art.blush ? 255 : 0)};
     // Keys placed by fractions can meet on one frame in short movements: the later wins.
@@ -916,7 +955,8 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
     if (name == "Stand") {
         t["body"] = {scl(0, 1, 1), scl(at(0.25, n), 1.01f, 1.03f), scl(at(0.5, n), 1, 1),
                      scl(at(0.75, n), 1.01f, 1.03f), scl(n, 1, 1)};
-        t["tailJoint"] = {rot(0, 0), rot(at(0.3, n), 12), rot(at(0.6, n), -8), rot(at(0.85, n), 6), rot(n, 0)};
+        t["tailJoint"] = {rot(0, 0), rot(at(0.3, n), 12), rot(at(0.6, n), -8), rot(at(0.85, n), 6),
+                          rot(n, 0)};
         t["head"] = {rot(0, 0), rot(at(0.35, n), -2), rot(at(0.7, n), 2), rot(n, 0)};
         t["eyes"] = {shown(0, 0)};
         blink(t["eyes"], 0.55, n);
@@ -929,7 +969,8 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
         t["eyes"] = {shown(0, 2), shown(at(0.9, n), 0)};
         const float rest = art.blush ? 255.f : 0.f;
         t["blush"] = {fade(0, rest), fade(at(0.2, n), 255), fade(at(0.8, n), 255), fade(n, rest)};
-        t["body"] = {scl(0, 1, 1), scl(at(0.25, n), 1.06f, 0.94f), scl(at(0.6, n), 0.98f, 1.03f), scl(n, 1, 1)};
+        t["body"] = {scl(0, 1, 1), scl(at(0.25, n), 1.06f, 0.94f), scl(at(0.6, n), 0.98f, 1.03f),
+                     scl(n, 1, 1)};
         t["earLJoint"] = {rot(0, 0), rot(at(0.3, n), -16), rot(n, 0)};
         t["earRJoint"] = {rot(0, 0), rot(at(0.3, n), 16), rot(n, 0)};
         t["tailJoint"] = {rot(0, 0), rot(at(0.4, n), 20), rot(n, 0)};
@@ -943,7 +984,8 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
         t["earRJoint"] = {rot(0, 20), rot(at(0.35, n), 20), rot(at(0.55, n), -6), rot(n, 0)};
         t["pawLJoint"] = {rot(0, 40), rot(at(0.35, n), 0), rot(n, 0)};
         t["pawRJoint"] = {rot(0, -40), rot(at(0.35, n), 0), rot(n, 0)};
-        t["shadow"] = {key(0, 0, 0, 0, 0.5f, 0.5f, 80), key(at(0.35, n), 0, 0, 0, 1, 1, 255), key(n, 0, 0, 0, 1, 1, 255)};
+        t["shadow"] = {key(0, 0, 0, 0, 0.5f, 0.5f, 80), key(at(0.35, n), 0, 0, 0, 1, 1, 255),
+                       key(n, 0, 0, 0, 1, 1, 255)};
     } else if (name == "Mimil_roll" || name == "Minir_roll") {
         const bool left = name == "Mimil_roll";
         const float s = left ? -1.f : 1.f;
@@ -968,9 +1010,13 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
         t["head"] = {pos(0, 0, 0), pos(at(0.6, n), 0, -4), pos(at(0.8, n), 0, 2), pos(n, 0, 0)};
         t["eyes"] = {shown(0, 0)};
     } else if (name == "Koneko") {
-        t["root"] = {key(0), key(at(0.2, n), 0, 0, 0, 0.82f, 0.8f), key(at(0.45, n), 0, 0, 0, 0.82f, 0.8f),
-                     key(at(0.52, n), 0, 14, 0, 0.8f, 0.84f), key(at(0.6, n), 0, 0, 0, 0.84f, 0.78f),
-                     key(at(0.8, n), 0, 0, 0, 0.82f, 0.8f), key(n)};
+        t["root"] = {key(0),
+                     key(at(0.2, n), 0, 0, 0, 0.82f, 0.8f),
+                     key(at(0.45, n), 0, 0, 0, 0.82f, 0.8f),
+                     key(at(0.52, n), 0, 14, 0, 0.8f, 0.84f),
+                     key(at(0.6, n), 0, 0, 0, 0.84f, 0.78f),
+                     key(at(0.8, n), 0, 0, 0, 0.82f, 0.8f),
+                     key(n)};
         t["eyes"] = {shown(0, 0), shown(at(0.2, n), 2), shown(at(0.85, n), 0)};
         Track pl = {rot(0, 0)}, pr = {rot(0, 0)};
         for (int i = 1; i <= 6; ++i) {
@@ -985,7 +1031,8 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
         const float rest = art.blush ? 255.f : 0.f;
         t["blush"] = {fade(0, rest), fade(at(0.25, n), 220), fade(at(0.8, n), 220), fade(n, rest)};
     } else if (name == "Jitabata") {
-        Track pl = {rot(0, 0)}, pr = {rot(0, 0)}, ll = {pos(0, 0, 0)}, lr = {pos(0, 0, 0)}, body = {rot(0, 0)};
+        Track pl = {rot(0, 0)}, pr = {rot(0, 0)}, ll = {pos(0, 0, 0)}, lr = {pos(0, 0, 0)},
+              body = {rot(0, 0)};
         const int beats = 10;
         for (int i = 1; i < beats; ++i) {
             const int f = at(i / static_cast<double>(beats), n);
@@ -1005,7 +1052,8 @@ MovementDef catMovement(const ArmatureEntry* entry, const MovementEntry& listed,
         t["legR"] = lr;
         t["body"] = body;
         t["eyes"] = {shown(0, 1), shown(at(0.92, n), 0)};
-        t["tailJoint"] = {rot(0, 0), rot(at(0.25, n), 25), rot(at(0.5, n), -15), rot(at(0.75, n), 25), rot(n, 0)};
+        t["tailJoint"] = {rot(0, 0), rot(at(0.25, n), 25), rot(at(0.5, n), -15), rot(at(0.75, n), 25),
+                          rot(n, 0)};
     } else {
         t["eyes"] = {shown(0, 0)};
     }
@@ -1027,16 +1075,20 @@ Surface compose(const CatArt& art, int w, int h, double originX, double originY,
         if (std::string(plan.role) == "blush" && !art.blush) continue;
         order.emplace_back(plan.z, &it->second);
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return paint(w, h, [&](cairo_t* cr) {
         cairo_translate(cr, originX, originY);
         cairo_scale(cr, scale, scale);
         for (const auto& [z, layer] : order) {
-            const double x = layer->cx - layer->image.width() / 2.0;
-            const double y = -layer->cy - layer->image.height() / 2.0;
-            cairo_set_source_surface(cr, layer->image.get(), x, y);
+            cairo_save(cr);
+            cairo_translate(cr, layer->cx, -layer->cy);
+            cairo_scale(cr, layer->scale, layer->scale);
+            cairo_set_source_surface(cr, layer->image.get(), -layer->image.width() / 2.0,
+                                     -layer->image.height() / 2.0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
             cairo_paint(cr);
+            cairo_restore(cr);
         }
     });
 }
@@ -1052,7 +1104,8 @@ Surface portrait(const CatArt& art, int w, int h) {
     // The same scale for every cat (a cat is about 300 tall), unless its
     // gear would not fit the box.
     double scale = std::min(w / 300.0, h / 330.0);
-    scale = std::min({scale, w / static_cast<double>(cropped.width()), h / static_cast<double>(cropped.height())});
+    scale = std::min(
+        {scale, w / static_cast<double>(cropped.width()), h / static_cast<double>(cropped.height())});
     const double originY = h + bottom * scale;
     // The cat stands in the middle unless its gear reaches out further on one side.
     double originX = w / 2.0;
@@ -1062,7 +1115,8 @@ Surface portrait(const CatArt& art, int w, int h) {
     return paint(w, h, [&](cairo_t* cr) {
         cairo_translate(cr, originX, originY);
         cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, cropped.get(), cx - cropped.width() / 2.0, -(cy + cropped.height() / 2.0));
+        cairo_set_source_surface(cr, cropped.get(), cx - cropped.width() / 2.0,
+                                 -(cy + cropped.height() / 2.0));
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
         cairo_paint(cr);
     });
@@ -1083,7 +1137,8 @@ std::map<std::string, Surface> bakeCats(Pack& pack, const Manifest& manifest) {
     parallelFor(manifest.cats.size(), [&](std::size_t i) {
         const CatEntry& cat = manifest.cats[i];
         const Traits traits = traitsOf(manifest, cat);
-        const CatArt art = drawCatArt(traits, cat.number, cat.animeId);
+        const bool evolved = cat.form == CatEntry::Form::Evolved;
+        const CatArt art = drawCatArt(traits, cat.number, evolved ? std::string() : cat.animeId);
 
         // The sheet: every picture the armature shows plus the part pictures.
         std::vector<Frame> frames;
@@ -1095,7 +1150,8 @@ std::map<std::string, Surface> bakeCats(Pack& pack, const Manifest& manifest) {
         const ArmatureEntry* listed = entry ? armatureEntry(*entry, cat.armature) : nullptr;
         ArmatureDef def = buildArmature(cat.armature, art);
         if (listed)
-            for (const MovementEntry& m : listed->movements) def.movements.push_back(catMovement(listed, m, art));
+            for (const MovementEntry& m : listed->movements)
+                def.movements.push_back(catMovement(listed, m, art));
         data.armatures.push_back(std::move(def));
         pack.writeArmature(cat.exportPath, data);
 
@@ -1112,17 +1168,16 @@ Surface catPortrait(const Manifest& manifest, int index, int width, int height) 
     if (index < 0 || static_cast<std::size_t>(index) >= manifest.cats.size())
         throw std::out_of_range("no cat " + std::to_string(index));
     const CatEntry& cat = manifest.cats[static_cast<std::size_t>(index)];
-    return portrait(drawCatArt(traitsOf(manifest, cat), cat.number, cat.animeId), width, height);
+    return portrait(drawCatArt(traitsOf(manifest, cat), cat.number, std::string()), width, height);
 }
-
-Surface sleepingCatPortrait(int width, int height) { return Surface(width, height); }
 
 std::map<std::string, CatPart> catParts(const cat::Traits& traits, const std::string& prefix, double scale) {
     gPartScale = scale;
-    CatArt art = drawCatArt(traits, prefix, prefix);
+    CatArt art = drawCatArt(traits, prefix, std::string());
     gPartScale = 1.0;
     std::map<std::string, CatPart> parts;
-    for (auto& [role, layer] : art.layers) parts[role] = {layer.frame, std::move(layer.image), layer.cx, layer.cy};
+    for (auto& [role, layer] : art.layers)
+        parts[role] = {layer.frame, std::move(layer.image), layer.cx, layer.cy};
     return parts;
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 
 // Three box blurs approximate a gaussian; done on the alpha of an A8 surface.
 void blurAlpha(cairo_surface_t* surface, int radius) {
@@ -29,7 +31,8 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
             unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
             for (int x = 0; x < w; ++x) line[static_cast<std::size_t>(x)] = row[x];
             int sum = 0;
-            for (int k = -radius; k <= radius; ++k) sum += line[static_cast<std::size_t>(std::clamp(k, 0, w - 1))];
+            for (int k = -radius; k <= radius; ++k)
+                sum += line[static_cast<std::size_t>(std::clamp(k, 0, w - 1))];
             for (int x = 0; x < w; ++x) {
                 row[x] = static_cast<unsigned char>(sum / window);
                 sum += line[static_cast<std::size_t>(std::min(x + radius + 1, w - 1))] -
@@ -37,9 +40,11 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
             }
         }
         for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y) line[static_cast<std::size_t>(y)] = data[static_cast<std::ptrdiff_t>(y) * stride + x];
+            for (int y = 0; y < h; ++y)
+                line[static_cast<std::size_t>(y)] = data[static_cast<std::ptrdiff_t>(y) * stride + x];
             int sum = 0;
-            for (int k = -radius; k <= radius; ++k) sum += line[static_cast<std::size_t>(std::clamp(k, 0, h - 1))];
+            for (int k = -radius; k <= radius; ++k)
+                sum += line[static_cast<std::size_t>(std::clamp(k, 0, h - 1))];
             for (int y = 0; y < h; ++y) {
                 data[static_cast<std::ptrdiff_t>(y) * stride + x] = static_cast<unsigned char>(sum / window);
                 sum += line[static_cast<std::size_t>(std::min(y + radius + 1, h - 1))] -
@@ -65,7 +70,8 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& s
     pango_layout_set_alignment(layout, style.align == Align::Left    ? PANGO_ALIGN_LEFT
                                        : style.align == Align::Right ? PANGO_ALIGN_RIGHT
                                                                      : PANGO_ALIGN_CENTER);
-    if (style.lineSpacing != 1.0) pango_layout_set_line_spacing(layout, static_cast<float>(style.lineSpacing));
+    if (style.lineSpacing != 1.0)
+        pango_layout_set_line_spacing(layout, static_cast<float>(style.lineSpacing));
     pango_layout_set_text(layout, utf8.c_str(), -1);
     return layout;
 }
@@ -75,8 +81,12 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& s
 Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb lighter(Rgb c, double t) { return mix(c, pal::white, t); }
-Rgb darker(Rgb c, double t) { return mix(c, hex(0x000000), t); }
+Rgb lighter(Rgb c, double t) {
+    return mix(c, pal::white, t);
+}
+Rgb darker(Rgb c, double t) {
+    return mix(c, hex(0x000000), t);
+}
 
 Rgb fromHsv(double hue, double s, double v) {
     hue = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0);
@@ -86,16 +96,24 @@ Rgb fromHsv(double hue, double s, double v) {
     const double x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1));
     const double m = v - c;
     double r = 0, g = 0, b = 0;
-    if (hue < 60) r = c, g = x;
-    else if (hue < 120) r = x, g = c;
-    else if (hue < 180) g = c, b = x;
-    else if (hue < 240) g = x, b = c;
-    else if (hue < 300) r = x, b = c;
-    else r = c, b = x;
+    if (hue < 60)
+        r = c, g = x;
+    else if (hue < 120)
+        r = x, g = c;
+    else if (hue < 180)
+        g = c, b = x;
+    else if (hue < 240)
+        g = x, b = c;
+    else if (hue < 300)
+        r = x, b = c;
+    else
+        r = c, b = x;
     return {r + m, g + m, b + m};
 }
 
-void setColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColor(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::max(0.0, std::min({r, w / 2, h / 2}));
@@ -129,8 +147,10 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
     for (int i = 0; i < points * 2; ++i) {
         const double r = (i % 2 == 0) ? outer : inner;
         const double a = (rotationDeg + i * 180.0 / points) * kPi / 180.0;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -151,8 +171,10 @@ void boltPath(cairo_t* cr, double cx, double cy, double h) {
     cairo_new_sub_path(cr);
     for (std::size_t i = 0; i < std::size(pts); ++i) {
         const double x = cx + pts[i][0] * s, y = cy + pts[i][1] * s;
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
@@ -161,8 +183,10 @@ void polygonPath(cairo_t* cr, double cx, double cy, double r, int sides, double 
     cairo_new_sub_path(cr);
     for (int i = 0; i < sides; ++i) {
         const double a = (rotationDeg + i * 360.0 / sides) * kPi / 180.0;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -193,7 +217,8 @@ void linearH(cairo_t* cr, double x0, double x1, Rgb left, Rgb right) {
     cairo_pattern_destroy(p);
 }
 
-void radial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double innerAlpha, double outerAlpha) {
+void radial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double innerAlpha,
+            double outerAlpha) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, innerAlpha);
     cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outerAlpha);
@@ -312,7 +337,8 @@ void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelS
     }
 }
 
-void drawButtonFace(cairo_t* cr, double x, double y, double w, double h, Rgb colour, bool pressed, double radius) {
+void drawButtonFace(cairo_t* cr, double x, double y, double w, double h, Rgb colour, bool pressed,
+                    double radius) {
     const double lip = std::max(4.0, h * 0.08);
     const Rgb face = pressed ? darker(colour, 0.12) : colour;
     const double faceTop = y + (pressed ? lip * 0.75 : 0);
@@ -343,7 +369,9 @@ double drawText(cairo_t* cr, const std::string& utf8, double x, double y, const 
     double left = x;
     if (style.maxWidth > 0) {
         // With a width the layout aligns inside it; x names the box edge by align.
-        left = style.align == Align::Left ? x : style.align == Align::Right ? x - style.maxWidth : x - style.maxWidth / 2;
+        left = style.align == Align::Left    ? x
+               : style.align == Align::Right ? x - style.maxWidth
+                                             : x - style.maxWidth / 2;
     } else {
         left = style.align == Align::Left ? x : style.align == Align::Right ? x - pw : x - pw / 2.0;
     }
@@ -364,7 +392,8 @@ double drawText(cairo_t* cr, const std::string& utf8, double x, double y, const 
     return ph;
 }
 
-void measureText(cairo_t* cr, const std::string& utf8, const TextStyle& style, double& width, double& height) {
+void measureText(cairo_t* cr, const std::string& utf8, const TextStyle& style, double& width,
+                 double& height) {
     PangoLayout* layout = makeLayout(cr, utf8, style);
     int pw = 0, ph = 0;
     pango_layout_get_pixel_size(layout, &pw, &ph);
@@ -373,7 +402,8 @@ void measureText(cairo_t* cr, const std::string& utf8, const TextStyle& style, d
     height = ph;
 }
 
-void drawTextFit(cairo_t* cr, const std::string& utf8, double cx, double cy, double maxWidth, TextStyle style) {
+void drawTextFit(cairo_t* cr, const std::string& utf8, double cx, double cy, double maxWidth,
+                 TextStyle style) {
     style.maxWidth = 0;
     style.align = Align::Center;
     double w = 0, h = 0;
@@ -393,9 +423,15 @@ std::uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-double Rng::range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-int Rng::below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+double Rng::uniform() {
+    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
+double Rng::range(double lo, double hi) {
+    return lo + (hi - lo) * uniform();
+}
+int Rng::below(int n) {
+    return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n));
+}
 
 Surface paint(int width, int height, const std::function<void(cairo_t*)>& fn) {
     Surface s(width, height);

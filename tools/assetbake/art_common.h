@@ -34,14 +34,14 @@ Rgb fromHsv(double hueDegrees, double saturation, double value);
 // The game's palette: warm creams and oranges, a dark cocoa outline, and the
 // electric yellow that marks everything to do with power.
 namespace pal {
-inline constexpr Rgb ink = hex(0x5a3a26);        // outlines
+inline constexpr Rgb ink = hex(0x5a3a26);  // outlines
 inline constexpr Rgb inkSoft = hex(0x8a6248);
 inline constexpr Rgb cream = hex(0xfff6e6);
 inline constexpr Rgb paper = hex(0xfffbf3);
 inline constexpr Rgb peach = hex(0xffd9b0);
 inline constexpr Rgb orange = hex(0xff9f43);
 inline constexpr Rgb deepOrange = hex(0xf0752b);
-inline constexpr Rgb yellow = hex(0xffd60a);     // electric yellow
+inline constexpr Rgb yellow = hex(0xffd60a);  // electric yellow
 inline constexpr Rgb lemon = hex(0xfff07a);
 inline constexpr Rgb red = hex(0xe8505b);
 inline constexpr Rgb pink = hex(0xff8fb1);
@@ -67,7 +67,8 @@ void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 void circlePath(cairo_t* cr, double cx, double cy, double r);
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotationDeg = -90);
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
+              double rotationDeg = -90);
 void heartPath(cairo_t* cr, double cx, double cy, double size);
 // A lightning bolt about `h` tall centred on (cx, cy).
 void boltPath(cairo_t* cr, double cx, double cy, double h);
@@ -119,7 +120,7 @@ struct TextStyle {
     double outline = 0;  // outline width in pixels, 0 = none
     Rgb outlineColour = pal::white;
     Align align = Align::Center;
-    double maxWidth = 0;    // > 0 wraps (and shrinks nothing)
+    double maxWidth = 0;  // > 0 wraps (and shrinks nothing)
     double lineSpacing = 1.0;
     bool proportional = true;  // IPA P Gothic for text, IPA Gothic otherwise
 };
@@ -129,16 +130,17 @@ double drawText(cairo_t* cr, const std::string& utf8, double x, double y, const 
 // Width and height the text would take.
 void measureText(cairo_t* cr, const std::string& utf8, const TextStyle& style, double& width, double& height);
 // Draws the text centred in the box, shrinking the size until it fits the width.
-void drawTextFit(cairo_t* cr, const std::string& utf8, double cx, double cy, double maxWidth, TextStyle style);
+void drawTextFit(cairo_t* cr, const std::string& utf8, double cx, double cy, double maxWidth,
+                 TextStyle style);
 
 // ---- randomness (deterministic) ----
 class Rng {
 public:
     explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
     std::uint64_t next();
-    double uniform();                       // [0, 1)
-    double range(double lo, double hi);     // [lo, hi)
-    int below(int n);                       // [0, n)
+    double uniform();                    // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
+    int below(int n);                    // [0, n)
     bool chance(double p) { return uniform() < p; }
 
 private:

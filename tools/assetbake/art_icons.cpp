@@ -11,9 +11,13 @@ namespace bake::art {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-double rad(double d) { return d * kPi / 180.0; }
+double rad(double d) {
+    return d * kPi / 180.0;
+}
 
-void ink(cairo_t* cr, Rgb fill, double lw = 3.5) { fillStroke(cr, fill, pal::ink, lw); }
+void ink(cairo_t* cr, Rgb fill, double lw = 3.5) {
+    fillStroke(cr, fill, pal::ink, lw);
+}
 
 void inkLine(cairo_t* cr, double lw = 3.5, Rgb c = pal::ink) {
     setColor(cr, c);
@@ -294,19 +298,27 @@ void itemGlyph(cairo_t* cr, const std::string& kind) {
         ink(cr, hex(0xf7d23a));
         roundedRect(cr, -6, -30, 12, 36, 4);
         ink(cr, hex(0xe8b020), 2.5);
-    } else if (kind == "taiko") {  // a pellet drum
-        cairo_move_to(cr, 0, 20);
+    } else if (kind == "taiko") {  // a pellet drum with a swirl on its skin
+        cairo_move_to(cr, 0, 18);
         cairo_line_to(cr, 0, 44);
         inkLine(cr, 6, hex(0x8a5a30));
-        circlePath(cr, 0, -4, 26);
+        roundedRect(cr, -30, -24, 60, 44, 14);
         ink(cr, pal::red);
-        circlePath(cr, 0, -4, 16);
+        ellipsePath(cr, 0, -2, 22, 17);
         ink(cr, hex(0xfff0c8), 2.5);
+        for (int i = 0; i < 3; ++i) {
+            const double a = rad(i * 120 - 90);
+            circlePath(cr, std::cos(a) * 8, -2 + std::sin(a) * 6, 4.5);
+            setColor(cr, hex(0xf2b520));
+            cairo_fill(cr);
+            cairo_arc(cr, 0, -2, 9, a, a + 1.4);
+            inkLine(cr, 3, hex(0xf2b520));
+        }
         for (int s = -1; s <= 1; s += 2) {
-            cairo_move_to(cr, s * 24, -4);
-            cairo_line_to(cr, s * 40, -14);
+            cairo_move_to(cr, s * 30, -4);
+            cairo_line_to(cr, s * 42, -14);
             inkLine(cr, 2);
-            circlePath(cr, s * 42, -16, 5);
+            circlePath(cr, s * 44, -16, 5);
             ink(cr, pal::white, 2);
         }
     } else if (kind == "uchu") {  // a radar dish
@@ -393,7 +405,8 @@ Rgb itemTileColour(const std::string& colour) {
 Surface itemIcon(const std::string& kind, const std::string& colour, int w, int h) {
     return paint(w, h, [&](cairo_t* cr) {
         const Rgb tile = itemTileColour(colour);
-        softShadow(cr, [&](cairo_t* c) { roundedRect(c, 6, 6, w - 12, h - 12, 16); }, 0, 3, 4, 0.35);
+        softShadow(
+            cr, [&](cairo_t* c) { roundedRect(c, 6, 6, w - 12, h - 12, 16); }, 0, 3, 4, 0.35);
         roundedRect(cr, 5, 5, w - 10, h - 10, 16);
         linearV(cr, 5, h - 5, lighter(tile, 0.45), tile);
         cairo_fill_preserve(cr);
@@ -412,30 +425,43 @@ Surface itemIcon(const std::string& kind, const std::string& colour, int w, int 
 // Medal colours of the achievement families.
 void medalFill(cairo_t* cr, const std::string& colour, double r) {
     auto solid = [&](Rgb c) { radial(cr, -r * 0.3, -r * 0.3, r * 1.4, lighter(c, 0.5), c); };
-    if (colour == "red") solid(hex(0xf05a5a));
-    else if (colour == "rv") solid(hex(0xd0508a));
-    else if (colour == "blue") solid(hex(0x4d8df6));
-    else if (colour == "bg") solid(hex(0x2ebfb0));
-    else if (colour == "yellow") solid(hex(0xf5c518));
-    else if (colour == "yg") solid(hex(0x9ccc3a));
-    else if (colour == "green") solid(hex(0x4cb860));
-    else if (colour == "gv") solid(hex(0x6a8ac8));
-    else if (colour == "violett") solid(hex(0x9b6ad8));
-    else if (colour == "pink") solid(hex(0xff8fb8));
-    else if (colour == "orange") solid(hex(0xff9a3a));
+    if (colour == "red")
+        solid(hex(0xf05a5a));
+    else if (colour == "rv")
+        solid(hex(0xd0508a));
+    else if (colour == "blue")
+        solid(hex(0x4d8df6));
+    else if (colour == "bg")
+        solid(hex(0x2ebfb0));
+    else if (colour == "yellow")
+        solid(hex(0xf5c518));
+    else if (colour == "yg")
+        solid(hex(0x9ccc3a));
+    else if (colour == "green")
+        solid(hex(0x4cb860));
+    else if (colour == "gv")
+        solid(hex(0x6a8ac8));
+    else if (colour == "violett")
+        solid(hex(0x9b6ad8));
+    else if (colour == "pink")
+        solid(hex(0xff8fb8));
+    else if (colour == "orange")
+        solid(hex(0xff9a3a));
     else {
         cairo_pattern_t* p = cairo_pattern_create_linear(-r, -r, r, r);
-        const Rgb bands[] = {hex(0xff6a6a), hex(0xffb84a), hex(0xffe04a), hex(0x6ad86a), hex(0x5ab0ff), hex(0xb07aff)};
-        for (int i = 0; i < 6; ++i) cairo_pattern_add_color_stop_rgb(p, i / 5.0, bands[i].r, bands[i].g, bands[i].b);
+        const Rgb bands[] = {hex(0xff6a6a), hex(0xffb84a), hex(0xffe04a),
+                             hex(0x6ad86a), hex(0x5ab0ff), hex(0xb07aff)};
+        for (int i = 0; i < 6; ++i)
+            cairo_pattern_add_color_stop_rgb(p, i / 5.0, bands[i].r, bands[i].g, bands[i].b);
         cairo_set_source(cr, p);
         cairo_pattern_destroy(p);
     }
 }
 
 void achievementGlyph(cairo_t* cr, const std::string& family) {
-    static const std::map<std::string, int> facilities = {{"pati", 1}, {"namaz", 2}, {"soket", 3}, {"denko", 4},
-                                                          {"raku", 5}, {"denryoku", 6}, {"kami", 7}, {"utyu", 8},
-                                                          {"waku", 9}, {"nade", 0}};
+    static const std::map<std::string, int> facilities = {
+        {"pati", 1},     {"namaz", 2}, {"soket", 3}, {"denko", 4}, {"raku", 5},
+        {"denryoku", 6}, {"kami", 7},  {"utyu", 8},  {"waku", 9},  {"nade", 0}};
     if (const auto it = facilities.find(family); it != facilities.end()) {
         drawFacilityGlyph(cr, it->second, 62);
     } else if (family == "souden") {
@@ -472,7 +498,8 @@ Surface achievementIcon(const std::string& family, const std::string& colour, in
             cairo_fill_preserve(cr);
             inkLine(cr, 2.5);
         }
-        softShadow(cr, [&](cairo_t* c) { starPath(c, 0, -2, r, r * 0.9, 16); }, 0, 3, 4, 0.35);
+        softShadow(
+            cr, [&](cairo_t* c) { starPath(c, 0, -2, r, r * 0.9, 16); }, 0, 3, 4, 0.35);
         starPath(cr, 0, -2, r, r * 0.9, 16);
         medalFill(cr, colour, r);
         cairo_fill_preserve(cr);
@@ -504,16 +531,36 @@ void drawFacilityGlyph(cairo_t* cr, int facility, double size) {
     cairo_save(cr);
     cairo_scale(cr, size / 100.0, size / 100.0);
     switch (facility) {
-        case 0: facility0(cr); break;
-        case 1: facility1(cr); break;
-        case 2: facility2(cr); break;
-        case 3: facility3(cr); break;
-        case 4: facility4(cr); break;
-        case 5: facility5(cr); break;
-        case 6: facility6(cr); break;
-        case 7: facility7(cr); break;
-        case 8: facility8(cr); break;
-        default: facility9(cr); break;
+        case 0:
+            facility0(cr);
+            break;
+        case 1:
+            facility1(cr);
+            break;
+        case 2:
+            facility2(cr);
+            break;
+        case 3:
+            facility3(cr);
+            break;
+        case 4:
+            facility4(cr);
+            break;
+        case 5:
+            facility5(cr);
+            break;
+        case 6:
+            facility6(cr);
+            break;
+        case 7:
+            facility7(cr);
+            break;
+        case 8:
+            facility8(cr);
+            break;
+        default:
+            facility9(cr);
+            break;
     }
     cairo_restore(cr);
 }
@@ -546,28 +593,32 @@ void drawChick(cairo_t* cr, double size) {
 }
 
 void drawCapsule(cairo_t* cr, double size, Rgb top) {
+    // A toy capsule: a clear coloured dome over a white cup, with a bolt sticker.
     cairo_save(cr);
     cairo_scale(cr, size / 100.0, size / 100.0);
-    circlePath(cr, 0, 0, 42);
+    ellipsePath(cr, 0, 0, 38, 44);
     setColor(cr, pal::ink);
     cairo_set_line_width(cr, 8);
     cairo_stroke_preserve(cr);
-    setColor(cr, pal::white);
+    linearV(cr, 0, 44, pal::white, hex(0xe4e8f0));
     cairo_fill(cr);
-    cairo_arc(cr, 0, 0, 42, kPi, 2 * kPi);
-    cairo_close_path(cr);
-    linearV(cr, -42, 0, lighter(top, 0.3), top);
+    cairo_save(cr);
+    ellipsePath(cr, 0, 0, 38, 44);
+    cairo_clip(cr);
+    cairo_rectangle(cr, -40, -46, 80, 42);
+    linearV(cr, -44, -4, lighter(top, 0.45), top);
     cairo_fill(cr);
-    cairo_move_to(cr, -42, 0);
-    cairo_line_to(cr, 42, 0);
+    cairo_rectangle(cr, -40, -7, 80, 8);
+    setColor(cr, darker(top, 0.25));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    ellipsePath(cr, 0, 0, 38, 44);
     inkLine(cr, 4);
-    circlePath(cr, 0, 0, 42);
-    inkLine(cr, 4);
-    ellipsePath(cr, -16, -22, 12, 7);
-    setColor(cr, pal::white, 0.6);
+    ellipsePath(cr, -14, -26, 9, 13);
+    setColor(cr, pal::white, 0.7);
     cairo_fill(cr);
-    circlePath(cr, 0, 0, 8);
-    ink(cr, pal::yellow, 3);
+    boltPath(cr, 12, -22, 22);
+    fillStroke(cr, pal::yellow, pal::ink, 2);
     cairo_restore(cr);
 }
 
@@ -630,14 +681,15 @@ void drawPawPrint(cairo_t* cr, double size, Rgb colour) {
 }
 
 void registerIcons(Registry& registry) {
-    const char* facilityIcons[] = {"icon_nade90.png",     "icon_pati90.png",   "icon_namaz90.png", "icon_soket90.png",
-                                   "icon_denko80.png",    "icon_rakurai90.png", "icon_denryoku.png", "icon_kami90.png",
-                                   "icon_utyu90.png",     "icon_waku80.png"};
+    const char* facilityIcons[] = {
+        "icon_nade90.png",    "icon_pati90.png",   "icon_namaz90.png", "icon_soket90.png", "icon_denko80.png",
+        "icon_rakurai90.png", "icon_denryoku.png", "icon_kami90.png",  "icon_utyu90.png",  "icon_waku80.png"};
     for (int i = 0; i < 10; ++i)
-        registry.picture(facilityIcons[i], [i](int w, int h) { return facilityIcon(i, w > 0 ? w : 90, h > 0 ? h : 90); });
+        registry.picture(facilityIcons[i],
+                         [i](int w, int h) { return facilityIcon(i, w > 0 ? w : 90, h > 0 ? h : 90); });
 
-    for (const char* kind : {"jyara", "pachi", "hyou", "consent", "cap", "raiun", "helm", "taiko", "uchu", "rocket",
-                             "hiyoko", "bg", "zentai"})
+    for (const char* kind : {"jyara", "pachi", "hyou", "consent", "cap", "raiun", "helm", "taiko", "uchu",
+                             "rocket", "hiyoko", "bg", "zentai"})
         for (const char* colour : {"red", "yellow", "blue"}) {
             const std::string k = kind, c = colour;
             registry.picture(k + "_" + c + ".png",
@@ -646,11 +698,12 @@ void registerIcons(Registry& registry) {
 
     for (const char* family : {"souden", "time", "nade2", "nade", "pati", "namaz", "soket", "denko", "raku",
                                "denryoku", "kami", "utyu", "waku", "piyo", "gacha", "neko"})
-        for (const char* colour : {"red", "rv", "blue", "bg", "yellow", "yg", "green", "gv", "violett", "pink",
-                                   "orange", "rainbow", "rainbowg"}) {
+        for (const char* colour : {"red", "rv", "blue", "bg", "yellow", "yg", "green", "gv", "violett",
+                                   "pink", "orange", "rainbow", "rainbowg"}) {
             const std::string f = family, c = colour;
-            registry.picture(f + "_" + c + ".png",
-                             [f, c](int w, int h) { return achievementIcon(f, c, w > 0 ? w : 90, h > 0 ? h : 90); });
+            registry.picture(f + "_" + c + ".png", [f, c](int w, int h) {
+                return achievementIcon(f, c, w > 0 ? w : 90, h > 0 ? h : 90);
+            });
         }
 }
 

@@ -23,6 +23,9 @@ using PictureDrawer = std::function<Surface(int width, int height)>;
 using ExportBuilder = std::function<void(Pack& pack, const ExportEntry& entry)>;
 
 struct Registry {
+    // The manifest being baked (drawers that show cats use its catalogue).
+    const Manifest* manifest = nullptr;
+
     // Keyed by the name the game asks for: a frame name ("btn_gacha_on.png")
     // or a pack path ("bg/bg03.png"). A picture file is looked up by its path
     // first, then by its file name, so one drawer serves both forms.
@@ -64,8 +67,6 @@ std::map<std::string, CatPart> catParts(const cat::Traits& traits, const std::st
 // A finished cat in its resting pose, for boards and the logo: `index` is the
 // cat's catalogue index, the picture fits width x height (bottom-centred).
 Surface catPortrait(const Manifest& manifest, int index, int width, int height);
-// The default sleeping cat, as on the main screen before a cat is chosen.
-Surface sleepingCatPortrait(int width, int height);
 
 // ---- shared glyphs (art_icons.cpp), drawn centred on the origin in a box
 // about `size` wide ----

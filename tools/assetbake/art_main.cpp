@@ -31,6 +31,7 @@ std::set<std::string> armatureSheets(const Manifest& manifest) {
 
 void bakeArt(Pack& pack, const Manifest& manifest) {
     art::Registry registry;
+    registry.manifest = &manifest;
     art::registerUi(registry);
     art::registerIcons(registry);
     art::registerBackgrounds(registry);
@@ -64,7 +65,8 @@ void bakeArt(Pack& pack, const Manifest& manifest) {
     std::vector<const ExportEntry*> exports;
     for (const ExportEntry& e : manifest.exports)
         if (e.cat < 0 && registry.exports.count(e.path)) exports.push_back(&e);
-    parallelFor(exports.size(), [&](std::size_t i) { registry.exports.at(exports[i]->path)(pack, *exports[i]); });
+    parallelFor(exports.size(),
+                [&](std::size_t i) { registry.exports.at(exports[i]->path)(pack, *exports[i]); });
 
     // Stand-alone pictures.
     std::vector<const PictureEntry*> pictures;
@@ -77,7 +79,8 @@ void bakeArt(Pack& pack, const Manifest& manifest) {
 
     std::size_t missing = 0;
     for (const PictureEntry& p : manifest.pictures) missing += findDrawer(registry, p.path) ? 0 : 1;
-    for (const ExportEntry& e : manifest.exports) missing += (e.cat >= 0 || registry.exports.count(e.path)) ? 0 : 1;
+    for (const ExportEntry& e : manifest.exports)
+        missing += (e.cat >= 0 || registry.exports.count(e.path)) ? 0 : 1;
     std::printf("assetbake: art drew %zu pictures and %zu shared armatures; %zu left to stand-ins\n",
                 pictures.size(), exports.size(), missing);
 }

@@ -10,9 +10,13 @@ namespace bake::art {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-double rad(double d) { return d * kPi / 180.0; }
+double rad(double d) {
+    return d * kPi / 180.0;
+}
 
-int orDefault(int v, int fallback) { return v > 0 ? v : fallback; }
+int orDefault(int v, int fallback) {
+    return v > 0 ? v : fallback;
+}
 
 void inkLine(cairo_t* cr, double lw = 3.5, Rgb c = pal::ink) {
     setColor(cr, c);
@@ -33,7 +37,8 @@ TextStyle buttonText(double size, Rgb outline = pal::ink) {
 }
 
 // Draws text centred on (cx, cy), shrunk to fit maxWidth.
-void label(cairo_t* cr, const std::string& text, double cx, double cy, double maxWidth, const TextStyle& style) {
+void label(cairo_t* cr, const std::string& text, double cx, double cy, double maxWidth,
+           const TextStyle& style) {
     drawTextFit(cr, text, cx, cy, maxWidth, style);
 }
 
@@ -45,8 +50,9 @@ Rgb facilityColour(int i) {
 }
 
 const char* facilityName(int i) {
-    static const char* names[] = {"ナデナデ", "パチパチくん", "電気ナマズ", "ソケットさん", "にゃそなる電工",
-                                  "落雷",     "にゃんさい電力", "雷神さま", "宇宙プラズマ", "電気の惑星"};
+    static const char* names[] = {"ナデナデ",       "パチパチくん", "電気ナマズ",     "ソケットさん",
+                                  "にゃそなる電工", "落雷",         "にゃんさい電力", "雷神さま",
+                                  "宇宙プラズマ",   "電気の惑星"};
     return names[i % 10];
 }
 
@@ -144,7 +150,9 @@ Surface midButton(int index, bool pressed, int w, int h) {
 
 // A wide plain button for labels the game puts on it.
 Surface plainButton(Rgb colour, bool pressed, int w, int h) {
-    return paint(w, h, [&](cairo_t* cr) { drawButtonFace(cr, 1, 1, w - 2, h - 2, colour, pressed, std::min(h / 2.5, 22.0)); });
+    return paint(w, h, [&](cairo_t* cr) {
+        drawButtonFace(cr, 1, 1, w - 2, h - 2, colour, pressed, std::min(h / 2.5, 22.0));
+    });
 }
 
 Surface textButton(const std::string& text, Rgb colour, bool pressed, int w, int h,
@@ -166,7 +174,8 @@ Surface backButton(bool pressed, int w, int h) {
     return paint(w, h, [&](cairo_t* cr) {
         const double r = std::min(w, h) / 2.0 - 4;
         const double dy = pressed ? 3 : 0;
-        softShadow(cr, [&](cairo_t* c) { circlePath(c, w / 2.0, h / 2.0 + 2, r); }, 0, 3, 4, 0.4);
+        softShadow(
+            cr, [&](cairo_t* c) { circlePath(c, w / 2.0, h / 2.0 + 2, r); }, 0, 3, 4, 0.4);
         circlePath(cr, w / 2.0, h / 2.0 + dy, r);
         const Rgb c = pressed ? darker(pal::teal, 0.15) : pal::teal;
         linearV(cr, h / 2.0 - r, h / 2.0 + r, lighter(c, 0.35), c);
@@ -314,7 +323,8 @@ Surface koukanButton(int w, int h) {
 Surface shareButton(bool facebook, int w, int h) {
     return paint(w, h, [&](cairo_t* cr) {
         const Rgb c = facebook ? hex(0x4a6fc8) : hex(0x3aa8f0);
-        softShadow(cr, [&](cairo_t* x) { roundedRect(x, 5, 5, w - 10, h - 10, 18); }, 0, 3, 4, 0.4);
+        softShadow(
+            cr, [&](cairo_t* x) { roundedRect(x, 5, 5, w - 10, h - 10, 18); }, 0, 3, 4, 0.4);
         roundedRect(cr, 4, 4, w - 8, h - 8, 18);
         linearV(cr, 4, h - 4, lighter(c, 0.3), c);
         cairo_fill_preserve(cr);
@@ -343,7 +353,8 @@ Surface shareButton(bool facebook, int w, int h) {
 
 Surface videoIcon(int w, int h) {
     return paint(w, h, [&](cairo_t* cr) {
-        softShadow(cr, [&](cairo_t* c) { roundedRect(c, 6, 14, w - 12, h - 24, 14); }, 0, 3, 4, 0.4);
+        softShadow(
+            cr, [&](cairo_t* c) { roundedRect(c, 6, 14, w - 12, h - 24, 14); }, 0, 3, 4, 0.4);
         roundedRect(cr, 6, 14, w - 12, h - 24, 14);
         linearV(cr, 14, h - 10, hex(0xffe27a), hex(0xffb01a));
         cairo_fill_preserve(cr);
@@ -438,7 +449,8 @@ Surface socketPicture(int w, int h) {
             cairo_line_to(cr, cx + 20, top + faceH + 40 + i * 60);
             inkLine(cr, 3, hex(0x7a8492));
         }
-        softShadow(cr, [&](cairo_t* c) { roundedRect(c, cx - faceW / 2, top, faceW, faceH, 24); }, 0, 4, 6, 0.35);
+        softShadow(
+            cr, [&](cairo_t* c) { roundedRect(c, cx - faceW / 2, top, faceW, faceH, 24); }, 0, 4, 6, 0.35);
         roundedRect(cr, cx - faceW / 2, top, faceW, faceH, 24);
         linearV(cr, top, top + faceH, pal::white, hex(0xdfe4ec));
         cairo_fill_preserve(cr);
@@ -487,7 +499,8 @@ Surface badge(const std::string& mark, Rgb colour, int w, int h) {
         setColor(cr, pal::white);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        if (!mark.empty()) drawTextFit(cr, mark, w / 2.0, h / 2.0, r * 1.4, buttonText(r * 1.2, darker(colour, 0.5)));
+        if (!mark.empty())
+            drawTextFit(cr, mark, w / 2.0, h / 2.0, r * 1.4, buttonText(r * 1.2, darker(colour, 0.5)));
     });
 }
 
@@ -537,7 +550,8 @@ Surface chickSpark(int w, int h) {
 
 // A panel with a title tab: the frame of the list screens. Only the panel
 // is drawn; the rest of the picture stays clear so the list shows around it.
-Surface infoFrame(int w, int h, Rgb body, Rgb border, const std::string& tab, double panelTop, double panelH) {
+Surface infoFrame(int w, int h, Rgb body, Rgb border, const std::string& tab, double panelTop,
+                  double panelH) {
     return paint(w, h, [&](cairo_t* cr) {
         PanelStyle style;
         style.body = body;
@@ -572,13 +586,13 @@ Surface popupBoard(int w, int h) {
         style.radius = 30;
         style.shadow = 0.45;
         drawPanel(cr, 8, 8, w - 16, h - 20, style);
-        // Title band (the kind's name is written at 350 from the bottom).
-        roundedRect(cr, 40, 40, w - 80, 64, 32);
-        linearV(cr, 40, 104, hex(0xffe27a), hex(0xf5b21a));
+        // Title band (the kind's name is written 350 from the bottom).
+        roundedRect(cr, 40, h - 350 - 32, w - 80, 64, 32);
+        linearV(cr, h - 382, h - 318, hex(0xffe27a), hex(0xf5b21a));
         cairo_fill_preserve(cr);
         inkLine(cr, 3);
         for (int i = 0; i < 8; ++i) {
-            twinklePath(cr, 40 + i * 74, 130 + (i % 3) * 6, 5);
+            twinklePath(cr, 40 + i * 74, 34 + (i % 3) * 8, 5);
             setColor(cr, pal::lemon, 0.8);
             cairo_fill(cr);
         }
@@ -738,7 +752,9 @@ Surface optionFrame(int w, int h) {
         style.radius = 28;
         drawPanel(cr, 6, 6, w - 12, h - 14, style);
         // Row bands: sound, number style, the sleeping cat, backgrounds, help.
-        const double rows[][2] = {{28, 96}, {140, 96}, {254, 96}, {372, 124}, {506, 78}};
+        // Rows of the controls the game places (frame at y 345): sound 602,
+        // number style 496, the sleeping cat 380, backgrounds 298 and 210, help 85.
+        const double rows[][2] = {{14, 62}, {100, 92}, {214, 92}, {322, 160}, {506, 76}};
         const Rgb bands[] = {hex(0xffe0b8), hex(0xe8f4d8), hex(0xffe4ec), hex(0xdcecff), hex(0xf2e6ff)};
         for (int i = 0; i < 5; ++i) {
             roundedRect(cr, 22, rows[i][0], w - 44, rows[i][1], 18);
@@ -760,8 +776,10 @@ Surface ribbon(int w, int h) {
 Surface sliderTrack(bool filled, int w, int h) {
     return paint(w, h, [&](cairo_t* cr) {
         roundedRect(cr, 2, 2, w - 4, h - 4, h / 2.0 - 2);
-        if (filled) linearV(cr, 0, h, hex(0xffe27a), hex(0xf5a21a));
-        else linearV(cr, 0, h, hex(0x8a7060), hex(0xb8a090));
+        if (filled)
+            linearV(cr, 0, h, hex(0xffe27a), hex(0xf5a21a));
+        else
+            linearV(cr, 0, h, hex(0x8a7060), hex(0xb8a090));
         cairo_fill_preserve(cr);
         inkLine(cr, 3);
         roundedRect(cr, 8, 5, w - 16, (h - 10) * 0.4, 3);
@@ -826,7 +844,10 @@ Surface collectionWindow(bool collected, int w, int h) {
             // A faint cat silhouette behind the number.
             cairo_save(cr);
             cairo_translate(cr, w / 2.0, h * 0.42);
+            cairo_push_group(cr);
             drawCatFace(cr, w * 0.7, hex(0xc8c2b8));
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.35);
             cairo_restore(cr);
         }
     });
@@ -963,8 +984,10 @@ Surface drawSubCover(const Surface& background, int w, int h, double centreY, do
 }
 
 void registerUi(Registry& r) {
-    r.picture("btn_top_on0.png", [](int w, int h) { return topButton(-1, false, orDefault(w, 128), orDefault(h, 90)); });
-    r.picture("btn_top_off0.png", [](int w, int h) { return topButton(-1, true, orDefault(w, 128), orDefault(h, 90)); });
+    r.picture("btn_top_on0.png",
+              [](int w, int h) { return topButton(-1, false, orDefault(w, 128), orDefault(h, 90)); });
+    r.picture("btn_top_off0.png",
+              [](int w, int h) { return topButton(-1, true, orDefault(w, 128), orDefault(h, 90)); });
     for (int i = 1; i <= 10; ++i) {
         r.picture("btn_top_on" + std::to_string(i) + ".png",
                   [i](int w, int h) { return topButton(i - 1, false, orDefault(w, 128), orDefault(h, 90)); });
@@ -981,39 +1004,51 @@ void registerUi(Registry& r) {
     r.picture("btn_koukan_on.png", [](int, int h) { return koukanButton(160, orDefault(h, 80)); });
     for (const bool pressed : {false, true}) {
         const std::string state = pressed ? "off" : "on";
-        r.picture("btn_gacha_" + state + ".png",
-                  [pressed](int w, int h) { return gachaButton(pressed, orDefault(w, 200), orDefault(h, 140)); });
-        r.picture("btn_start_" + state + ".png",
-                  [pressed](int w, int h) { return startButton(pressed, orDefault(w, 300), orDefault(h, 110)); });
-        r.picture("btn_zukan_" + state + ".png",
-                  [pressed](int w, int h) { return zukanButton(pressed, orDefault(w, 300), orDefault(h, 110)); });
+        r.picture("btn_gacha_" + state + ".png", [pressed](int w, int h) {
+            return gachaButton(pressed, orDefault(w, 200), orDefault(h, 140));
+        });
+        r.picture("btn_start_" + state + ".png", [pressed](int w, int h) {
+            return startButton(pressed, orDefault(w, 300), orDefault(h, 110));
+        });
+        r.picture("btn_zukan_" + state + ".png", [pressed](int w, int h) {
+            return zukanButton(pressed, orDefault(w, 300), orDefault(h, 110));
+        });
         r.picture("btn_option_" + state + ".png", [pressed](int w, int h) {
             return plainButton(hex(0xff9f43), pressed, orDefault(w, 256), orDefault(h, 90));
         });
         r.picture("btn_asobi_" + state + ".png", [pressed](int w, int h) {
             return plainButton(hex(0x6ab8e8), pressed, orDefault(w, 270), orDefault(h, 64));
         });
-        r.picture("btn_sinka_" + state + ".png",
-                  [pressed](int w, int h) { return sinkaButton(pressed, orDefault(w, 200), orDefault(h, 120)); });
+        r.picture("btn_sinka_" + state + ".png", [pressed](int w, int h) {
+            return sinkaButton(pressed, orDefault(w, 200), orDefault(h, 120));
+        });
         const char* kinds[] = {"gacha_futu_", "gacha_premium_", "gacha_kikan_"};
         for (int k = 0; k < 3; ++k)
             r.picture(kinds[k] + state + ".png", [k, pressed](int w, int h) {
                 return drawKindButton(k, pressed, orDefault(w, 560), orDefault(h, 150));
             });
     }
-    r.picture("backbutton1.png", [](int w, int h) { return backButton(false, orDefault(w, 100), orDefault(h, 100)); });
-    r.picture("backbutton2.png", [](int w, int h) { return backButton(true, orDefault(w, 100), orDefault(h, 100)); });
-    r.picture("fblogo80.png", [](int w, int h) { return shareButton(true, orDefault(w, 80), orDefault(h, 80)); });
-    r.picture("twlogo80.png", [](int w, int h) { return shareButton(false, orDefault(w, 80), orDefault(h, 80)); });
+    r.picture("backbutton1.png",
+              [](int w, int h) { return backButton(false, orDefault(w, 100), orDefault(h, 100)); });
+    r.picture("backbutton2.png",
+              [](int w, int h) { return backButton(true, orDefault(w, 100), orDefault(h, 100)); });
+    r.picture("fblogo80.png",
+              [](int w, int h) { return shareButton(true, orDefault(w, 80), orDefault(h, 80)); });
+    r.picture("twlogo80.png",
+              [](int w, int h) { return shareButton(false, orDefault(w, 80), orDefault(h, 80)); });
     r.picture("douga_icon.png", [](int w, int h) { return videoIcon(orDefault(w, 90), orDefault(h, 90)); });
 
-    r.picture("neko_window.png", [](int w, int h) { return catWindow(orDefault(w, 640), orDefault(h, 168)); });
+    r.picture("neko_window.png",
+              [](int w, int h) { return catWindow(orDefault(w, 640), orDefault(h, 168)); });
     r.picture("bg_ita.png", [](int w, int h) { return titleBoard(orDefault(w, 640), orDefault(h, 60)); });
     r.picture("socket1.png", [](int w, int h) { return socketPicture(w, h); });
     r.picture("atari_red.png", [](int w, int h) { return hitArea(orDefault(w, 300), orDefault(h, 300)); });
-    r.picture("blackboard.png", [](int w, int h) { return blackboard(orDefault(w, 600), orDefault(h, 120)); });
-    r.picture("ball.png", [](int w, int h) { return badge("", pal::red, orDefault(w, 44), orDefault(h, 44)); });
-    r.picture("ball_2.png", [](int w, int h) { return badge("!", pal::red, orDefault(w, 44), orDefault(h, 44)); });
+    r.picture("blackboard.png",
+              [](int w, int h) { return blackboard(orDefault(w, 600), orDefault(h, 120)); });
+    r.picture("ball.png",
+              [](int w, int h) { return badge("", pal::red, orDefault(w, 44), orDefault(h, 44)); });
+    r.picture("ball_2.png",
+              [](int w, int h) { return badge("!", pal::red, orDefault(w, 44), orDefault(h, 44)); });
     r.picture("ball_3.png", [](int w, int h) { return collectionBadge(orDefault(w, 88), orDefault(h, 88)); });
     r.picture("blue_circle.png", [](int w, int h) { return blueTrail(orDefault(w, 40), orDefault(h, 40)); });
     r.picture("hiyo.png", [](int w, int h) { return chickPicture(orDefault(w, 100), orDefault(h, 100)); });
@@ -1030,28 +1065,39 @@ void registerUi(Registry& r) {
         w = orDefault(w, 640);
         h = orDefault(h, 546);
         const double top = 1136 - (863 + h / 2.0);
-        return infoFrame(w, h, pal::paper, hex(0xff7a9a), "期間限定", top + 184, 190);
+        return infoFrame(w, h, pal::paper, hex(0xff7a9a), "", top + 184, 190);
     });
     r.picture("popup.png", [](int w, int h) { return popupBoard(orDefault(w, 600), orDefault(h, 460)); });
-    r.picture("status_window.png", [](int w, int h) { return statusWindow(orDefault(w, 600), orDefault(h, 180)); });
+    r.picture("status_window.png",
+              [](int w, int h) { return statusWindow(orDefault(w, 600), orDefault(h, 180)); });
     r.picture("syabon.png", [](int w, int h) { return bubble(orDefault(w, 96), orDefault(h, 96)); });
     r.picture("star12.png", [](int w, int h) { return starPicture(orDefault(w, 40), orDefault(h, 40), 5); });
-    r.picture("star_option.png", [](int w, int h) { return starPicture(orDefault(w, 16), orDefault(h, 16), 5); });
+    r.picture("star_option.png",
+              [](int w, int h) { return starPicture(orDefault(w, 16), orDefault(h, 16), 5); });
     r.picture("fuki_1.png", [](int w, int h) { return speechBubble(orDefault(w, 580), orDefault(h, 110)); });
-    r.picture("tuto_1.png", [](int w, int h) { return tutorialPointer(true, orDefault(w, 120), orDefault(h, 120)); });
-    r.picture("tuto_2.png", [](int w, int h) { return tutorialPointer(false, orDefault(w, 120), orDefault(h, 120)); });
+    r.picture("tuto_1.png",
+              [](int w, int h) { return tutorialPointer(true, orDefault(w, 120), orDefault(h, 120)); });
+    r.picture("tuto_2.png",
+              [](int w, int h) { return tutorialPointer(false, orDefault(w, 120), orDefault(h, 120)); });
     r.picture("black_bg.png", [](int w, int h) { return blackCover(orDefault(w, 640), orDefault(h, 960)); });
-    r.picture("option_frame.png", [](int w, int h) { return optionFrame(orDefault(w, 620), orDefault(h, 600)); });
+    r.picture("option_frame.png",
+              [](int w, int h) { return optionFrame(orDefault(w, 620), orDefault(h, 600)); });
     r.picture("webobi.png", [](int w, int h) { return ribbon(orDefault(w, 544), orDefault(h, 40)); });
-    r.picture("silder_progress.png", [](int w, int h) { return sliderTrack(false, orDefault(w, 300), orDefault(h, 24)); });
-    r.picture("slider.png", [](int w, int h) { return sliderTrack(true, orDefault(w, 300), orDefault(h, 24)); });
+    r.picture("silder_progress.png",
+              [](int w, int h) { return sliderTrack(false, orDefault(w, 300), orDefault(h, 24)); });
+    r.picture("slider.png",
+              [](int w, int h) { return sliderTrack(true, orDefault(w, 300), orDefault(h, 24)); });
     r.picture("onpu.png", [](int w, int h) { return notePicture(orDefault(w, 48), orDefault(h, 48)); });
-    r.picture("douga_window.png", [](int w, int h) { return timeWindow(orDefault(w, 150), orDefault(h, 70)); });
-    r.picture("no_window.png", [](int w, int h) { return collectionWindow(false, orDefault(w, 120), orDefault(h, 145)); });
-    r.picture("get_window.png", [](int w, int h) { return collectionWindow(true, orDefault(w, 120), orDefault(h, 145)); });
+    r.picture("douga_window.png",
+              [](int w, int h) { return timeWindow(orDefault(w, 150), orDefault(h, 70)); });
+    r.picture("no_window.png",
+              [](int w, int h) { return collectionWindow(false, orDefault(w, 120), orDefault(h, 145)); });
+    r.picture("get_window.png",
+              [](int w, int h) { return collectionWindow(true, orDefault(w, 120), orDefault(h, 145)); });
     for (const char* tag : {"rea_n", "rea_n1", "rea_r", "rea_r1", "rea_s"}) {
         const std::string t = tag;
-        r.picture(t + ".png", [t](int w, int h) { return rarityTag(t, orDefault(w, 120), orDefault(h, 60)); });
+        r.picture(t + ".png",
+                  [t](int w, int h) { return rarityTag(t, orDefault(w, 120), orDefault(h, 60)); });
     }
     for (int k = 1; k <= 4; ++k)
         r.picture("jewel_s" + std::to_string(k) + ".png",
@@ -1059,7 +1105,8 @@ void registerUi(Registry& r) {
     for (int i = 0; i < 10; ++i)
         r.picture("shisetsu/shisetsu" + std::to_string(i) + ".png",
                   [i](int w, int h) { return facilityPanel(i, orDefault(w, 600), orDefault(h, 200)); });
-    r.picture("par/thunder2.png", [](int w, int h) { return sparkParticle(orDefault(w, 32), orDefault(h, 32)); });
+    r.picture("par/thunder2.png",
+              [](int w, int h) { return sparkParticle(orDefault(w, 32), orDefault(h, 32)); });
 }
 
 }  // namespace bake::art
