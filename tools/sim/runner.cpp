@@ -432,11 +432,11 @@ bool ScriptRunner::resolve(const std::string& name, nlohmann::ordered_json& valu
     if (name.starts_with(kNode)) {
         // node:SELECTOR.FIELD where SELECTOR is a tag, a handle field name or
         // @ and a node name (menu items are named after their callbacks).
-        const std::string spec = name.substr(kNode.size());
-        std::size_t dot = spec.find('.');
+        const std::string reference = name.substr(kNode.size());
+        std::size_t dot = reference.find('.');
         // A handle name may carry an index ("awaSprites[3].visible").
-        const std::string selector = spec.substr(0, dot);
-        const std::string path = dot == std::string::npos ? std::string() : spec.substr(dot);
+        const std::string selector = reference.substr(0, dot);
+        const std::string path = dot == std::string::npos ? std::string() : reference.substr(dot);
         const GameLayer* layer = findGameLayer(target_.engine());
         px::Scene* scene = target_.engine().director().runningScene();
         const px::Node* node = nullptr;
