@@ -261,20 +261,41 @@ ActionPtr instant(InstantAction::Effect effect) {
 
 // ---- composition --------------------------------------------------------------
 
-class SequenceAction : public Action {
-public:
-    explicit SequenceAction(std::vector<ActionPtr> actions) : Action(totalDuration(actions)) {
+// What sequences and spawns share: the children they hold (empty entries
+// dropped), copying them, and cancelling them with the group.
+class GroupAction : public Action {
+protected:
+    explicit GroupAction(double duration) : Action(duration) {}
+    void adopt(std::vector<ActionPtr> actions) {
         for (auto& a : actions)
             if (a) actions_.push_back(std::move(a));
     }
-    ActionPtr clone() const override {
+    template <class Group>
+    ActionPtr cloneAs() const {
         std::vector<ActionPtr> copies;
         copies.reserve(actions_.size());
         for (const auto& a : actions_) copies.push_back(a->clone());
-        auto copy = std::make_shared<SequenceAction>(std::move(copies));
+        auto copy = std::make_shared<Group>(std::move(copies));
         copy->setTag(tag_);
         return copy;
     }
+
+public:
+    void cancel() override {
+        Action::cancel();
+        for (const auto& a : actions_) a->cancel();
+    }
+
+protected:
+    std::vector<ActionPtr> actions_;
+};
+
+class SequenceAction : public GroupAction {
+public:
+    explicit SequenceAction(std::vector<ActionPtr> actions) : GroupAction(totalDuration(actions)) {
+        adopt(std::move(actions));
+    }
+    ActionPtr clone() const override { return cloneAs<SequenceAction>(); }
     void start(Node* target) override {
         Action::start(target);
         index_ = 0;
@@ -298,10 +319,6 @@ public:
         finish();
         return left;
     }
-    void cancel() override {
-        Action::cancel();
-        for (const auto& a : actions_) a->cancel();
-    }
 
 private:
     static double totalDuration(const std::vector<ActionPtr>& actions) {
@@ -310,25 +327,16 @@ private:
             if (a) sum += a->duration();
         return sum;
     }
-    std::vector<ActionPtr> actions_;
     std::size_t index_ = 0;
     bool childStarted_ = false;
 };
 
-class SpawnAction : public Action {
+class SpawnAction : public GroupAction {
 public:
-    explicit SpawnAction(std::vector<ActionPtr> actions) : Action(longest(actions)) {
-        for (auto& a : actions)
-            if (a) actions_.push_back(std::move(a));
+    explicit SpawnAction(std::vector<ActionPtr> actions) : GroupAction(longest(actions)) {
+        adopt(std::move(actions));
     }
-    ActionPtr clone() const override {
-        std::vector<ActionPtr> copies;
-        copies.reserve(actions_.size());
-        for (const auto& a : actions_) copies.push_back(a->clone());
-        auto copy = std::make_shared<SpawnAction>(std::move(copies));
-        copy->setTag(tag_);
-        return copy;
-    }
+    ActionPtr clone() const override { return cloneAs<SpawnAction>(); }
     void start(Node* target) override {
         Action::start(target);
         for (const auto& a : actions_) a->start(target);
@@ -352,10 +360,6 @@ public:
         finish();
         return left;
     }
-    void cancel() override {
-        Action::cancel();
-        for (const auto& a : actions_) a->cancel();
-    }
 
 private:
     static double longest(const std::vector<ActionPtr>& actions) {
@@ -364,7 +368,6 @@ private:
             if (a) most = std::max(most, a->duration());
         return most;
     }
-    std::vector<ActionPtr> actions_;
 };
 
 class RepeatAction : public Action {
