@@ -471,10 +471,7 @@ private:
 
     bool buildEngine(std::int64_t now, std::string& error) {
         px::EngineParts parts;
-        auto platform = std::make_unique<px::ScriptedPlatform>(
-            now, settings_.seed ? static_cast<std::uint64_t>(*settings_.seed) : 1);
-        platform->setTimeZone(settings_.timeZone);
-        if (settings_.seed) platform->setFixedSeed(*settings_.seed);
+        auto platform = purrlux::sim::makeScriptedPlatform(now, settings_.timeZone, settings_.seed);
         platform_ = platform.get();
         parts.platform = std::move(platform);
         // Recorded sounds, so `dump` and `expect sounds[...]` work as in the simulator.

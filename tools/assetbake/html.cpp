@@ -47,26 +47,6 @@ std::string debianLicenceText(const std::string& copyright, const std::string& h
     return out;
 }
 
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 struct Library {
     const char* name;
     const char* use;
@@ -165,10 +145,10 @@ void bakeCredits(Pack& pack, const Manifest& manifest) {
     for (const Library& lib : kLibraries)
         html << "<li><b>" << lib.name << "</b> (" << lib.use << ") — " << lib.licence << ". " << lib.notice
              << "</li>\n";
-    html << "</ul>\n<h2>MIT licence</h2>\n<pre>" << escapeHtml(kMit) << "</pre>\n"
-         << "<h2>zlib licence</h2>\n<pre>" << escapeHtml(kZlib) << "</pre>\n"
-         << "<h2>IPA Font License Agreement v1.0</h2>\n<pre>" << escapeHtml(ipa) << "</pre>\n"
-         << "<h2>SIL Open Font License 1.1</h2>\n<pre>" << escapeHtml(ofl) << "</pre>\n"
+    html << "</ul>\n<h2>MIT licence</h2>\n<pre>" << xmlEscape(kMit) << "</pre>\n"
+         << "<h2>zlib licence</h2>\n<pre>" << xmlEscape(kZlib) << "</pre>\n"
+         << "<h2>IPA Font License Agreement v1.0</h2>\n<pre>" << xmlEscape(ipa) << "</pre>\n"
+         << "<h2>SIL Open Font License 1.1</h2>\n<pre>" << xmlEscape(ofl) << "</pre>\n"
          << "</body>\n</html>\n";
     for (const std::string& path : manifest.texts)
         if (path.size() >= 5 && path.compare(path.size() - 5, 5, ".html") == 0)

@@ -35,6 +35,9 @@
 
 namespace bake {
 
+// Text made safe inside XML and HTML elements and attribute values.
+std::string xmlEscape(const std::string& text);
+
 // RGBA8 pixels, straight alpha, row 0 at the top.
 struct Image {
     int width = 0;

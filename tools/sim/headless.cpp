@@ -54,6 +54,14 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::create(const HeadlessOptions& op
     return target;
 }
 
+std::unique_ptr<px::ScriptedPlatform> makeScriptedPlatform(std::int64_t now, const std::string& timeZone,
+                                                           std::optional<long> seed) {
+    auto platform = std::make_unique<px::ScriptedPlatform>(now, seed ? static_cast<std::uint64_t>(*seed) : 1);
+    platform->setTimeZone(timeZone);
+    if (seed) platform->setFixedSeed(*seed);
+    return platform;
+}
+
 HeadlessTarget::~HeadlessTarget() {
     shutDown();
     if (!tempDir_.empty()) {
@@ -64,10 +72,7 @@ HeadlessTarget::~HeadlessTarget() {
 
 bool HeadlessTarget::launch(std::int64_t now, std::string& error) {
     px::EngineParts parts;
-    auto platform = std::make_unique<px::ScriptedPlatform>(
-        now, options_.seed ? static_cast<std::uint64_t>(*options_.seed) : 1);
-    platform->setTimeZone(options_.timeZone);
-    if (options_.seed) platform->setFixedSeed(*options_.seed);
+    auto platform = makeScriptedPlatform(now, options_.timeZone, options_.seed);
     platform_ = platform.get();
     parts.platform = std::move(platform);
     parts.audio = std::make_unique<px::RecordingAudio>();

@@ -15,6 +15,11 @@ class GameApp;
 
 namespace purrlux::sim {
 
+// The clock and random sources a script runs on: the wall clock at `now`,
+// local dates in `timeZone`, and with a seed both generators fixed by it.
+std::unique_ptr<px::ScriptedPlatform> makeScriptedPlatform(std::int64_t now, const std::string& timeZone,
+                                                           std::optional<long> seed);
+
 struct HeadlessOptions {
     std::string storePath;          // "" = a fresh temporary store, removed at the end
     std::string assetsDir;          // "" = no assets: every picture is a placeholder

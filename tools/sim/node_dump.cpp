@@ -49,14 +49,15 @@ nlohmann::ordered_json dumpNode(const px::Node& node, const HandleNames& handles
 
 // Breadth first, so a tag of the layer-wide namespace is found on the layer
 // before any deeper node that happens to reuse the number.
-const px::Node* findByTag(const px::Node& root, int tag) {
+template <class Match>
+const px::Node* findFirst(const px::Node& root, const Match& matches) {
     std::vector<const px::Node*> level{&root};
     std::vector<const px::Node*> next;
     while (!level.empty()) {
         next.clear();
         for (const px::Node* node : level) {
             for (const px::NodePtr& child : node->children()) {
-                if (child->tag() == tag) return child.get();
+                if (matches(*child)) return child.get();
                 next.push_back(child.get());
             }
         }
@@ -65,20 +66,12 @@ const px::Node* findByTag(const px::Node& root, int tag) {
     return nullptr;
 }
 
+const px::Node* findByTag(const px::Node& root, int tag) {
+    return findFirst(root, [tag](const px::Node& n) { return n.tag() == tag; });
+}
+
 const px::Node* findByName(const px::Node& root, const std::string& name) {
-    std::vector<const px::Node*> level{&root};
-    std::vector<const px::Node*> next;
-    while (!level.empty()) {
-        next.clear();
-        for (const px::Node* node : level) {
-            for (const px::NodePtr& child : node->children()) {
-                if (child->name() == name) return child.get();
-                next.push_back(child.get());
-            }
-        }
-        level.swap(next);
-    }
-    return nullptr;
+    return findFirst(root, [&name](const px::Node& n) { return n.name() == name; });
 }
 
 }  // namespace purrlux::sim
