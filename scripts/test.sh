@@ -2,6 +2,7 @@
 # Installs the build dependencies, builds everything and runs every test.
 #   scripts/test.sh           release build (build/release)
 #   scripts/test.sh asan      AddressSanitizer + UBSan build (build/asan)
+# JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
@@ -10,7 +11,7 @@ bash scripts/install-deps.sh
 
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # The sanitizer build does not bake the asset pack; its game tests use the
 # release build's pack when there is one, so both builds run the scenarios

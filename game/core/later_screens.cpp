@@ -20,15 +20,15 @@ void GameLayer::asobipop_close() {}    // the help pages arrive later
 void GameLayer::dougaAction_back() {}  // the video board arrives later
 
 // Main-screen animations.
-void GameLayer::hiyo_move() {}         // the chick arrives later
+void GameLayer::hiyo_move() {}  // the chick arrives later
 
 // Touches of later screens, routed by game/core/touch.cpp.
-void GameLayer::hiyo_touch(int, int) {}     // the chick arrives later
-void GameLayer::TouchShop(int, int) {}      // the shop arrives later
-void GameLayer::shopmesset(int) {}          // the shop arrives later
-void GameLayer::shop_buy(int) {}            // the shop arrives later
-void GameLayer::TouchZukan(int, int) {}     // the collection book arrives later
-void GameLayer::syousaiset(int) {}          // the cat detail view arrives later
-void GameLayer::syousai_flick(int) {}       // the cat detail view arrives later
+void GameLayer::hiyo_touch(int, int) {}  // the chick arrives later
+void GameLayer::TouchShop(int, int) {}   // the shop arrives later
+void GameLayer::shopmesset(int) {}       // the shop arrives later
+void GameLayer::shop_buy(int) {}         // the shop arrives later
+void GameLayer::TouchZukan(int, int) {}  // the collection book arrives later
+void GameLayer::syousaiset(int) {}       // the cat detail view arrives later
+void GameLayer::syousai_flick(int) {}    // the cat detail view arrives later
 
 }  // namespace purrlux

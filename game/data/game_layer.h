@@ -372,13 +372,13 @@ public:
     void showShiListview();
 
     // Title screen, stamps and tutorial (game/meta/title.cpp).
-    void openAction1();               // start
-    void openAction2();               // collection book: arrives later
-    void debugAction1();              // erase the stamps
-    void debugAction4();              // data reset: arrives later
-    void openAc1_cback();             // the start fade-out ended: build the main screen
-    void title_stamp(int x, int y);   // touch ended on the title screen
-    void set_biganime();              // next idle movement of the big cat
+    void openAction1();              // start
+    void openAction2();              // collection book: arrives later
+    void debugAction1();             // erase the stamps
+    void debugAction4();             // data reset: arrives later
+    void openAc1_cback();            // the start fade-out ended: build the main screen
+    void title_stamp(int x, int y);  // touch ended on the title screen
+    void set_biganime();             // next idle movement of the big cat
     // Info boards (game/meta/info_board.cpp): tutorial boards 0..6, draw
     // guide 7, help 8, video 9, clock warning 10.
     void showInfo(int board);

@@ -29,27 +29,27 @@ class SpriteFrameCache;
 class TextureCache;
 
 struct BoneKeyframe {
-    int frame = 0;          // at 60 fps from the movement start
-    Vec2 position;          // relative to the bone's rest position
-    float rotation = 0;     // degrees clockwise, added to rest
+    int frame = 0;                 // at 60 fps from the movement start
+    Vec2 position;                 // relative to the bone's rest position
+    float rotation = 0;            // degrees clockwise, added to rest
     float scaleX = 1, scaleY = 1;  // multiplied with rest
     float opacity = 255;
-    int displayIndex = 0;   // which of the bone's display frames shows; -1 hides the bone
+    int displayIndex = 0;  // which of the bone's display frames shows; -1 hides the bone
 };
 
 struct BoneData {
     std::string name;
-    std::string parent;     // "" = root
+    std::string parent;  // "" = root
     int z = 0;
     std::vector<std::string> displays;  // sprite frame names
-    Vec2 position;          // rest transform, parent bone space
+    Vec2 position;                      // rest transform, parent bone space
     float rotation = 0;
     float scaleX = 1, scaleY = 1;
 };
 
 struct MovementData {
     std::string name;
-    int frames = 60;        // length at 60 fps
+    int frames = 60;  // length at 60 fps
     bool loop = false;
     std::unordered_map<std::string, std::vector<BoneKeyframe>> tracks;  // bone -> keyframes (sorted)
     double seconds() const { return frames / 60.0; }

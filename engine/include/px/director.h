@@ -157,10 +157,10 @@ private:
     std::vector<NodePtr> graveyard_;
     std::vector<NodePtr> sweepWork_;
     // Reused every frame so a steady-state frame does not allocate.
-    std::vector<Node*> walk_;          // running nodes with actions or animations
-    std::vector<Node*> scheduled_;     // nodes with a per-frame update, in scheduling order
+    std::vector<Node*> walk_;           // running nodes with actions or animations
+    std::vector<Node*> scheduled_;      // nodes with a per-frame update, in scheduling order
     std::vector<Node*> intervalNodes_;  // nodes with interval callbacks, in scheduling order
-    std::vector<Node*> callWork_;      // snapshot of one list while its callbacks run
+    std::vector<Node*> callWork_;       // snapshot of one list while its callbacks run
     std::vector<std::function<void()>> deferred_;
     std::vector<std::function<void()>> deferredWork_;
 };

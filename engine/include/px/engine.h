@@ -65,7 +65,9 @@ public:
     void setStore(std::unique_ptr<KeyValueStore> store);
 
     // What a WebView does with loadFile (full path given). Default: nothing.
-    void setWebViewHook(std::function<void(const std::string& fullPath)> hook) { webViewHook_ = std::move(hook); }
+    void setWebViewHook(std::function<void(const std::string& fullPath)> hook) {
+        webViewHook_ = std::move(hook);
+    }
     const std::function<void(const std::string&)>& webViewHook() const { return webViewHook_; }
 
     // Render the running scene at the frame size with the software renderer.
@@ -86,6 +88,8 @@ private:
     Engine* previous_ = nullptr;
 };
 
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+    return Engine::current();
+}
 
 }  // namespace px

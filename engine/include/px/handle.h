@@ -38,7 +38,9 @@ public:
     const std::weak_ptr<T>& weak() const { return ref_; }
 
     template <class U>
-    bool operator==(const Handle<U>& o) const { return get() == o.get(); }
+    bool operator==(const Handle<U>& o) const {
+        return get() == o.get();
+    }
     bool operator==(const T* p) const { return get() == p; }
 
 private:

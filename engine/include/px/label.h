@@ -26,8 +26,8 @@ enum class TextVAlign { Top, Center, Bottom };
 
 struct Glyph {
     const Texture* texture = nullptr;
-    Rect source;     // texture pixels, origin top-left
-    Vec2 offset;     // from the pen position to the glyph's top-left, y down (BMFont convention)
+    Rect source;  // texture pixels, origin top-left
+    Vec2 offset;  // from the pen position to the glyph's top-left, y down (BMFont convention)
     float advance = 0;
 };
 

@@ -49,13 +49,15 @@ protected:
 // the item; its content size is the normal sprite's.
 class MenuItemSprite : public MenuItem {
 public:
-    static std::shared_ptr<MenuItemSprite> create(std::shared_ptr<Sprite> normal, std::shared_ptr<Sprite> selected,
+    static std::shared_ptr<MenuItemSprite> create(std::shared_ptr<Sprite> normal,
+                                                  std::shared_ptr<Sprite> selected,
                                                   std::shared_ptr<Sprite> disabled, MenuCallback cb);
-    static std::shared_ptr<MenuItemSprite> create(std::shared_ptr<Sprite> normal, std::shared_ptr<Sprite> selected,
-                                                  MenuCallback cb);
+    static std::shared_ptr<MenuItemSprite> create(std::shared_ptr<Sprite> normal,
+                                                  std::shared_ptr<Sprite> selected, MenuCallback cb);
     // Sprites from named frames of the loaded sheets.
     static std::shared_ptr<MenuItemSprite> createWithFrames(const std::string& normalFrame,
-                                                            const std::string& selectedFrame, MenuCallback cb);
+                                                            const std::string& selectedFrame,
+                                                            MenuCallback cb);
     // Sprites from picture files.
     static std::shared_ptr<MenuItemSprite> createWithFiles(const std::string& normalFile,
                                                            const std::string& selectedFile, MenuCallback cb);

@@ -58,7 +58,9 @@ public:
     Node* childByTag(int tag) const;  // first match in draw order, nullptr if none
     Node* childByName(std::string_view name) const;
     template <class T>
-    T* childByTagAs(int tag) const { return dynamic_cast<T*>(childByTag(tag)); }
+    T* childByTagAs(int tag) const {
+        return dynamic_cast<T*>(childByTag(tag));
+    }
 
     // cleanup = true stops the node's actions and schedules, marks the whole
     // subtree removed (handles read empty) and destroys it at frame end.

@@ -19,8 +19,8 @@ enum class BlendMode : std::uint8_t {
 };
 
 struct Vertex {
-    float x, y;  // design space, y up
-    float u, v;  // texture coordinates 0..1, v down (row 0 at the top of the image)
+    float x, y;     // design space, y up
+    float u, v;     // texture coordinates 0..1, v down (row 0 at the top of the image)
     Color4B color;  // tint and opacity (multiplied with the texel)
 };
 
@@ -51,8 +51,8 @@ private:
 struct Viewport {
     int pixelWidth = 640;
     int pixelHeight = 1136;
-    Vec2 visibleOrigin;     // design point at the bottom-left pixel
-    float scale = 1.f;      // pixels per design unit
+    Vec2 visibleOrigin;  // design point at the bottom-left pixel
+    float scale = 1.f;   // pixels per design unit
 };
 
 // Deterministic CPU rasteriser: the reference the GPU renderers are compared to.

@@ -80,10 +80,10 @@ private:
 struct SpriteFrame {
     std::string name;
     TexturePtr texture;
-    Rect rect;          // in texture pixels, origin top-left; size as stored (unrotated)
+    Rect rect;             // in texture pixels, origin top-left; size as stored (unrotated)
     bool rotated = false;  // stored rotated 90 degrees clockwise in the sheet
-    Vec2 offset;        // centre offset of the trimmed rect inside the source size (y up)
-    Size sourceSize;    // untrimmed size: the sprite's content size
+    Vec2 offset;           // centre offset of the trimmed rect inside the source size (y up)
+    Size sourceSize;       // untrimmed size: the sprite's content size
     bool placeholder = false;
 };
 
