@@ -23,13 +23,13 @@ Director* currentDirector() {
     return engine ? &engine->director() : nullptr;
 }
 
+}  // namespace
+
 // Hand a detached node to the Director so it outlives the frame it was
 // removed in; without an engine there is no frame to protect.
-void retireNode(NodePtr node) {
+void Node::Internals::retire(NodePtr node) {
     if (Director* director = currentDirector()) director->retire(std::move(node));
 }
-
-}  // namespace
 
 bool isNodeRemoved(const Node* node) {
     return node->isRemoved();
@@ -208,7 +208,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     child->parent_ = nullptr;
     if (child->running_) child->setRunningRecursive(false);
     if (cleanup) child->markRemovedRecursive();
-    retireNode(std::move(child));
+    Internals::retire(std::move(child));
 }
 
 void Node::setRunningRecursive(bool running) {
@@ -389,15 +389,15 @@ std::size_t Node::numberOfRunningActions() const {
 // ---- scheduling ------------------------------------------------------------
 
 namespace {
-Director* scheduleDirector(Node::Internals& in) {
-    return in.director ? in.director : currentDirector();
+Director* scheduleDirector(Director* own) {
+    return own ? own : currentDirector();
 }
 }  // namespace
 
 void Node::scheduleUpdate(std::function<void(float)> fn) {
     if (!fn) return unscheduleUpdate();
     internals_->update = std::make_shared<FrameCallback>(std::move(fn));
-    if (Director* director = scheduleDirector(*internals_)) director->registerScheduled(this);
+    if (Director* director = scheduleDirector(internals_->director)) director->registerScheduled(this);
 }
 
 void Node::unscheduleUpdate() {
@@ -408,7 +408,7 @@ void Node::unscheduleUpdate() {
 
 void Node::schedule(std::function<void(float)> fn, double intervalSeconds, std::string key) {
     if (!fn) return unschedule(key);
-    Director* director = scheduleDirector(*internals_);
+    Director* director = scheduleDirector(internals_->director);
     Internals::Interval entry;
     entry.key = std::move(key);
     entry.fn = std::make_shared<FrameCallback>(std::move(fn));

@@ -54,6 +54,8 @@ struct Node::Internals {
     // The Director switches scenes on and off with these.
     static void setRunning(Node& node, bool running);
     static void cleanup(Node& node);
+    // Park a detached node with the current Director until the frame ends.
+    static void retire(NodePtr node);
     static std::shared_ptr<TouchListener> listenerOf(const Node& node) { return node.touchListener_; }
 };
 

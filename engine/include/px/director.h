@@ -92,18 +92,23 @@ public:
     void queueTouch(TouchPhase phase, Vec2 designLocation, int id = 0);
     std::size_t pendingTouches() const { return touchQueue_.size(); }
 
-    // ---- engine internals ---------------------------------------------
+    // ---- after the frame ----------------------------------------------
+    // Run `fn` at step 6 of the current frame (or the next one when called
+    // outside a frame).
+    void defer(std::function<void()> fn);
+
+private:
+    // Nodes park themselves here when removed and report schedule changes;
+    // nothing outside the scene graph may do either.
+    friend class Node;
+    friend struct Node::Internals;
     // Park a removed node until the end of the frame (or destroy it now when
     // no frame is running and nothing is executing).
     void retire(NodePtr node);
     // Called by Node when schedules change.
     void registerScheduled(Node* node);
     void unregisterScheduled(Node* node);
-    // Run `fn` at step 6 of the current frame (or the next one when called
-    // outside a frame).
-    void defer(std::function<void()> fn);
 
-private:
     struct QueuedTouch {
         TouchPhase phase;
         Vec2 location;

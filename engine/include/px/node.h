@@ -156,15 +156,16 @@ public:
     virtual void onEnter();
     virtual void onExit();
 
-    // Engine internals (Director, actions).
-    struct Internals;
-    Internals& internals() const { return *internals_; }
-    void sortChildrenIfNeeded() const;
-
 protected:
     void markTransformDirty();
 
 private:
+    // Actions and schedules live in Internals (engine/src/node_internals.h),
+    // which only the scene graph and the Director see.
+    friend class Director;
+    struct Internals;
+    Internals& internals() const { return *internals_; }
+    void sortChildrenIfNeeded() const;
     void attachTo(Node* parent, int z, int tag);
     void detachChild(std::size_t index, bool cleanup);
     void setRunningRecursive(bool running);
