@@ -22,16 +22,16 @@
 #include <system_error>
 
 #include "app/game_app.h"
+#include "app/script/headless.h"
+#include "app/script/script.h"
+#include "app/script/session.h"
+#include "app/script/state_fields.h"
 #include "game/data/game_layer.h"
 #include "platform/desktop_host.h"
 #include "px/engine.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_loop.h"
 #include "sdl/sdl_window.h"
-#include "tools/sim/headless.h"
-#include "tools/sim/script.h"
-#include "tools/sim/session.h"
-#include "tools/sim/state_fields.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "tools/sim/headless.h"
-#include "tools/sim/script.h"
-#include "tools/sim/session.h"
+#include "app/script/headless.h"
+#include "app/script/script.h"
+#include "app/script/session.h"
 
 namespace {
 

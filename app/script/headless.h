@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/sim/session.h"
+#include "app/script/session.h"
 
 namespace purrlux {
 class GameApp;

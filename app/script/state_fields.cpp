@@ -1,6 +1,6 @@
 // The field registry: one line per field of the game state record, in
 // declaration order, converted to and from JSON by the field's type.
-#include "tools/sim/state_fields.h"
+#include "app/script/state_fields.h"
 
 #include <array>
 #include <cmath>

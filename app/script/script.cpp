@@ -1,5 +1,5 @@
 // Tokenising and checking simulator scripts.
-#include "tools/sim/script.h"
+#include "app/script/script.h"
 
 #include <cerrno>
 #include <climits>

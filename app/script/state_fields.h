@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/sim/node_dump.h"
+#include "app/script/node_dump.h"
 
 namespace purrlux {
 class GameLayer;

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "app/script/node_dump.h"
+#include "app/script/session.h"
+#include "app/script/state_fields.h"
 #include "game/data/game_layer.h"
-#include "tools/sim/node_dump.h"
-#include "tools/sim/session.h"
-#include "tools/sim/state_fields.h"
 
 namespace purrlux::sim {
 

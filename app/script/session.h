@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/script/script.h"
+#include "app/script/sim_host.h"
 #include "px/engine.h"
-#include "tools/sim/script.h"
-#include "tools/sim/sim_host.h"
 
 namespace purrlux {
 class GameLayer;

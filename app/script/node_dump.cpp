@@ -1,5 +1,5 @@
 // The scene graph as JSON.
-#include "tools/sim/node_dump.h"
+#include "app/script/node_dump.h"
 
 namespace purrlux::sim {
 

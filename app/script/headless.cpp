@@ -1,12 +1,12 @@
 // The headless simulator target.
-#include "tools/sim/headless.h"
+#include "app/script/headless.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "app/game_app.h"
-#include "tools/sim/state_fields.h"
+#include "app/script/state_fields.h"
 
 namespace purrlux::sim {
 

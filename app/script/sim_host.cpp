@@ -1,5 +1,5 @@
 // The simulator's host activity.
-#include "tools/sim/sim_host.h"
+#include "app/script/sim_host.h"
 
 namespace purrlux::sim {
 
