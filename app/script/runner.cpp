@@ -248,102 +248,178 @@ nlohmann::ordered_json ScriptRunner::snapshot() {
     return out;
 }
 
+// One handler per command; the parser has already checked each command's
+// arguments, so the handlers read them without further checks.
+struct ScriptRunner::Handler {
+    std::string_view name;
+    int (ScriptRunner::*run)(const Command&);
+};
+
 int ScriptRunner::execute(const Command& cmd) {
-    const std::string& n = cmd.name;
-    double a = 0, b = 0, c = 0, d = 0;
-    long long count = 0;
-    if (n == "frames") {
-        parseInt(cmd.arg(0), count);
-        double dt = kFrameSeconds;
-        if (cmd.args.size() == 2) parseDouble(cmd.arg(1), dt);
-        frames(count, dt);
-    } else if (n == "run") {
-        parseDouble(cmd.arg(0), a);
-        frames(std::llround(a / kFrameSeconds), kFrameSeconds);
-    } else if (n == "down" || n == "move" || n == "up") {
-        parseDouble(cmd.arg(0), a);
-        parseDouble(cmd.arg(1), b);
-        queueTouch(n == "down"   ? px::TouchPhase::Began
-                   : n == "move" ? px::TouchPhase::Moved
-                                 : px::TouchPhase::Ended,
-                   a, b);
-    } else if (n == "tap") {
-        parseDouble(cmd.arg(0), a);
-        parseDouble(cmd.arg(1), b);
-        queueTouch(px::TouchPhase::Began, a, b);
-        frames(1, kFrameSeconds);
-        queueTouch(px::TouchPhase::Ended, a, b);
-        frames(1, kFrameSeconds);
-    } else if (n == "swipe") {
-        parseDouble(cmd.arg(0), a);
-        parseDouble(cmd.arg(1), b);
-        parseDouble(cmd.arg(2), c);
-        parseDouble(cmd.arg(3), d);
-        parseInt(cmd.arg(4), count);
-        queueTouch(px::TouchPhase::Began, a, b);
-        for (long long i = 1; i <= count; ++i) {
-            const double t = static_cast<double>(i) / static_cast<double>(count);
-            queueTouch(px::TouchPhase::Moved, a + (c - a) * t, b + (d - b) * t);
-            frames(1, kFrameSeconds);
-        }
-        queueTouch(px::TouchPhase::Ended, c, d);
-        frames(1, kFrameSeconds);
-    } else if (n == "press") {
-        return press(cmd);
-    } else if (n == "clock") {
-        const std::string& arg = cmd.arg(0);
-        if (arg[0] == '=') {
-            parseInt(std::string_view(arg).substr(1), count);
-            target_.platform().setNow(count);
-        } else {
-            parseInt(arg, count);
-            target_.platform().advance(count);
-        }
-    } else if (n == "background") {
-        target_.background();
-    } else if (n == "foreground") {
-        target_.foreground();
-    } else if (n == "restart") {
-        collectEvents();  // keep what the dying process did for the next dump
-        std::string error;
-        if (!target_.restart(error)) return fail(cmd, "restart failed: " + error);
-    } else if (n == "quit") {
-        target_.background();
-        quit_ = true;
-    } else if (n == "set") {
-        return set(cmd);
-    } else if (n == "host") {
-        VideoMode mode = VideoMode::Unavailable;
-        parseVideoMode(cmd.arg(1), mode);
-        target_.host().setVideoMode(mode);
-    } else if (n == "dump") {
-        out_ << snapshot().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-        sounds_ = nlohmann::ordered_json::array();
-        hostCalls_ = nlohmann::ordered_json::array();
-        log_ = nlohmann::ordered_json::array();
-    } else if (n == "nodes") {
-        nlohmann::ordered_json tree = nullptr;
-        if (px::Scene* scene = target_.engine().director().runningScene()) {
-            const GameLayer* layer = findGameLayer(target_.engine());
-            tree = dumpNode(*scene, layer ? handleNames(*layer) : HandleNames{});
-        }
-        out_ << tree.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-    } else if (n == "store" && !cmd.args.empty()) {
-        editStore(cmd);
-    } else if (n == "store") {
-        nlohmann::ordered_json all = nlohmann::ordered_json::object();
-        for (const auto& [key, value] : target_.engine().store().all()) {
-            all[key] = {{"type", storeTypeName(value)}, {"value", storeJson(value)}};
-        }
-        out_ << all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-    } else if (n == "screenshot") {
-        std::string error;
-        if (!target_.screenshot(cmd.arg(0), error)) return fail(cmd, "screenshot failed: " + error);
-    } else if (n == "expect") {
-        return expect(cmd);
-    } else {
-        return malformed(cmd, "unknown command \"" + n + "\"");
+    static constexpr Handler kHandlers[] = {
+        {"frames", &ScriptRunner::runFrames},
+        {"run", &ScriptRunner::runSeconds},
+        {"down", &ScriptRunner::touch},
+        {"move", &ScriptRunner::touch},
+        {"up", &ScriptRunner::touch},
+        {"tap", &ScriptRunner::tap},
+        {"swipe", &ScriptRunner::swipe},
+        {"press", &ScriptRunner::press},
+        {"clock", &ScriptRunner::clock},
+        {"background", &ScriptRunner::background},
+        {"foreground", &ScriptRunner::foreground},
+        {"restart", &ScriptRunner::restart},
+        {"quit", &ScriptRunner::quit},
+        {"set", &ScriptRunner::set},
+        {"host", &ScriptRunner::host},
+        {"dump", &ScriptRunner::dump},
+        {"nodes", &ScriptRunner::nodes},
+        {"store", &ScriptRunner::store},
+        {"screenshot", &ScriptRunner::screenshot},
+        {"expect", &ScriptRunner::expect},
+    };
+    for (const Handler& handler : kHandlers) {
+        if (handler.name == cmd.name) return (this->*handler.run)(cmd);
     }
+    return malformed(cmd, "unknown command \"" + cmd.name + "\"");
+}
+
+int ScriptRunner::runFrames(const Command& cmd) {
+    long long count = 0;
+    parseInt(cmd.arg(0), count);
+    double dt = kFrameSeconds;
+    if (cmd.args.size() == 2) parseDouble(cmd.arg(1), dt);
+    frames(count, dt);
+    return kExitOk;
+}
+
+int ScriptRunner::runSeconds(const Command& cmd) {
+    double seconds = 0;
+    parseDouble(cmd.arg(0), seconds);
+    frames(std::llround(seconds / kFrameSeconds), kFrameSeconds);
+    return kExitOk;
+}
+
+int ScriptRunner::touch(const Command& cmd) {
+    double x = 0, y = 0;
+    parseDouble(cmd.arg(0), x);
+    parseDouble(cmd.arg(1), y);
+    queueTouch(cmd.name == "down"   ? px::TouchPhase::Began
+               : cmd.name == "move" ? px::TouchPhase::Moved
+                                    : px::TouchPhase::Ended,
+               x, y);
+    return kExitOk;
+}
+
+int ScriptRunner::tap(const Command& cmd) {
+    double x = 0, y = 0;
+    parseDouble(cmd.arg(0), x);
+    parseDouble(cmd.arg(1), y);
+    queueTouch(px::TouchPhase::Began, x, y);
+    frames(1, kFrameSeconds);
+    queueTouch(px::TouchPhase::Ended, x, y);
+    frames(1, kFrameSeconds);
+    return kExitOk;
+}
+
+int ScriptRunner::swipe(const Command& cmd) {
+    double fromX = 0, fromY = 0, toX = 0, toY = 0;
+    long long steps = 0;
+    parseDouble(cmd.arg(0), fromX);
+    parseDouble(cmd.arg(1), fromY);
+    parseDouble(cmd.arg(2), toX);
+    parseDouble(cmd.arg(3), toY);
+    parseInt(cmd.arg(4), steps);
+    queueTouch(px::TouchPhase::Began, fromX, fromY);
+    for (long long i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        queueTouch(px::TouchPhase::Moved, fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
+        frames(1, kFrameSeconds);
+    }
+    queueTouch(px::TouchPhase::Ended, toX, toY);
+    frames(1, kFrameSeconds);
+    return kExitOk;
+}
+
+// "clock =T" sets the wall clock, "clock S" moves it by S seconds.
+int ScriptRunner::clock(const Command& cmd) {
+    const std::string& arg = cmd.arg(0);
+    long long seconds = 0;
+    if (arg[0] == '=') {
+        parseInt(std::string_view(arg).substr(1), seconds);
+        target_.platform().setNow(seconds);
+    } else {
+        parseInt(arg, seconds);
+        target_.platform().advance(seconds);
+    }
+    return kExitOk;
+}
+
+int ScriptRunner::background(const Command&) {
+    target_.background();
+    return kExitOk;
+}
+
+int ScriptRunner::foreground(const Command&) {
+    target_.foreground();
+    return kExitOk;
+}
+
+int ScriptRunner::restart(const Command& cmd) {
+    collectEvents();  // keep what the dying process did for the next dump
+    std::string error;
+    if (!target_.restart(error)) return fail(cmd, "restart failed: " + error);
+    return kExitOk;
+}
+
+int ScriptRunner::quit(const Command&) {
+    target_.background();
+    quit_ = true;
+    return kExitOk;
+}
+
+int ScriptRunner::host(const Command& cmd) {
+    VideoMode mode = VideoMode::Unavailable;
+    parseVideoMode(cmd.arg(1), mode);
+    target_.host().setVideoMode(mode);
+    return kExitOk;
+}
+
+int ScriptRunner::dump(const Command&) {
+    out_ << snapshot().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    sounds_ = nlohmann::ordered_json::array();
+    hostCalls_ = nlohmann::ordered_json::array();
+    log_ = nlohmann::ordered_json::array();
+    return kExitOk;
+}
+
+int ScriptRunner::nodes(const Command&) {
+    nlohmann::ordered_json tree = nullptr;
+    if (px::Scene* scene = target_.engine().director().runningScene()) {
+        const GameLayer* layer = findGameLayer(target_.engine());
+        tree = dumpNode(*scene, layer ? handleNames(*layer) : HandleNames{});
+    }
+    out_ << tree.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    return kExitOk;
+}
+
+// "store" alone prints every key; with arguments it edits one.
+int ScriptRunner::store(const Command& cmd) {
+    if (!cmd.args.empty()) {
+        editStore(cmd);
+        return kExitOk;
+    }
+    nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : target_.engine().store().all()) {
+        all[key] = {{"type", storeTypeName(value)}, {"value", storeJson(value)}};
+    }
+    out_ << all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    return kExitOk;
+}
+
+int ScriptRunner::screenshot(const Command& cmd) {
+    std::string error;
+    if (!target_.screenshot(cmd.arg(0), error)) return fail(cmd, "screenshot failed: " + error);
     return kExitOk;
 }
 

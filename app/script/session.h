@@ -65,17 +65,35 @@ public:
     nlohmann::ordered_json snapshot();
 
 private:
+    struct Handler;
     int execute(const Command& cmd);
     void collectEvents();
     void frames(long long count, double dt);
     void queueTouch(px::TouchPhase phase, double x, double y);
-    int press(const Command& cmd);
     void editStore(const Command& cmd);
-    int set(const Command& cmd);
-    int expect(const Command& cmd);
     bool resolve(const std::string& name, nlohmann::ordered_json& value, std::string& error);
     int fail(const Command& cmd, const std::string& message);
     int malformed(const Command& cmd, const std::string& message);
+
+    // The command handlers (docs/simulator.md lists the commands).
+    int runFrames(const Command& cmd);
+    int runSeconds(const Command& cmd);
+    int touch(const Command& cmd);
+    int tap(const Command& cmd);
+    int swipe(const Command& cmd);
+    int press(const Command& cmd);
+    int clock(const Command& cmd);
+    int background(const Command& cmd);
+    int foreground(const Command& cmd);
+    int restart(const Command& cmd);
+    int quit(const Command& cmd);
+    int set(const Command& cmd);
+    int host(const Command& cmd);
+    int dump(const Command& cmd);
+    int nodes(const Command& cmd);
+    int store(const Command& cmd);
+    int screenshot(const Command& cmd);
+    int expect(const Command& cmd);
 
     SimTarget& target_;
     std::ostream& out_;
