@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "platform/host_bridge.h"
 #include "px/engine.h"
 
@@ -13,9 +14,6 @@ namespace purrlux {
 
 namespace {
 
-constexpr int kTagBonusTimeLabel = 191;
-constexpr int kTutorialFinished = 7;
-constexpr int kFacilityCount = 10;
 constexpr int kBubbleCount = 10;
 // One frame in this many thousand lets the thunder beside the watts flash.
 constexpr long kThunderOdds = 10000;
@@ -66,7 +64,7 @@ void GameLayer::update(float dt) {
 
     long levelSum = 0;
     if (!earningPaused && _snsstatus != 1) {
-        const std::size_t facilities = std::min<std::size_t>(_shisetsu.size(), kFacilityCount);
+        const std::size_t facilities = std::min<std::size_t>(_shisetsu.size(), kShisetsuCount);
         for (std::size_t i = 0; i < facilities; ++i) levelSum += _shisetsu[i].level;
 
         playClock += dt;
@@ -191,7 +189,7 @@ void GameLayer::autosave(float) {
     if (earningPaused || _dougatime <= 0) return;
     _dougatime = static_cast<std::int16_t>(_dougatime - 1);
     if (!videoTimeWindow) return;
-    if (auto* label = dynamic_cast<px::Label*>(videoTimeWindow->childByTag(kTagBonusTimeLabel))) {
+    if (auto* label = dynamic_cast<px::Label*>(videoTimeWindow->childByTag(kTagBonusTime))) {
         label->setString(bonusTimeText(_dougatime));
     }
 }

@@ -5,14 +5,14 @@
 #include <limits>
 
 #include "game/core/frame_update.h"
+#include "game/data/records.h"
+#include "game/data/registry.h"
 
 namespace purrlux {
 
 namespace {
 
 constexpr int kBonusFactor = 2;
-constexpr int kStateMain = 1;
-constexpr int kTutorialFinished = 7;
 
 // A clock set back is noticed in one of two ways: at a cold start (the flag
 // comes with the save) or by a negative absence measured at the return. Either
@@ -73,7 +73,7 @@ void creditTimeAway(OfflineBook& book, std::int64_t secondsSinceSave) {
 
 bool timeBoardMayShow(const OfflineBook& book, int gameState, bool infoBoardOpen, int tutorialStage,
                       int achievePopupPhase) {
-    return book.clockBackPending && gameState == kStateMain && !infoBoardOpen &&
+    return book.clockBackPending && gameState == STATE_MAIN && !infoBoardOpen &&
            tutorialStage == kTutorialFinished && achievePopupPhase == 0;
 }
 

@@ -4,15 +4,12 @@
 #include <new>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
-
-constexpr int kTagLogo = 6;
-constexpr int kTagNowLoading = 9;
-constexpr double kLogoFadeSeconds = 0.4;
 
 constexpr const char* kLogoFile = "logo.png";
 constexpr const char* kKonekoExport = "Anime/Koneko_CHR/Koneko_CHR.ExportJson";
@@ -93,7 +90,7 @@ bool GameLayer::init() {
     audio.setMusicVolume(startupVolume(soundVolume));
     audio.preloadMusic("sound/hajimetenootsukai.mp3");
     audio.setEffectsVolume(startupVolume(soundVolume));
-    audio.preloadEffect("sound/se_ok.wav");
+    audio.preloadEffect(kSoundOk);
 
     loadStep = 0;
 
@@ -154,9 +151,9 @@ void GameLayer::update_savemake() {
         addChild(koneko, 2);
         if (!childByTag(kTagNowLoading)) {
             std::shared_ptr<px::Label> label = px::Label::createWithSystemFont(
-                "Now Loading", "fonts/arial.ttc", 22, px::Size{}, px::TextHAlign::Left, px::TextVAlign::Top);
+                "Now Loading", kSystemFont, 22, px::Size{}, px::TextHAlign::Left, px::TextVAlign::Top);
             label->setPosition(visibleSize.width / 2, 380);
-            addChild(label, 40, kTagNowLoading);
+            addChild(label, kZBoardFront, kTagNowLoading);
         }
         loadStep = 1;
     } else if (loadStep == 1) {

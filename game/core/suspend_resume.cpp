@@ -8,14 +8,12 @@
 
 #include "game/core/offline_credit.h"
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
-
-constexpr int kTimeBoard = 10;
-constexpr int kFacilityCount = 10;
 
 // Keys of a family are short ("SHI9lev"), so a stack buffer is enough.
 std::string facilityKey(const char* format, int index) {
@@ -59,7 +57,7 @@ void GameLayer::suspend_save() {
     store.setDouble("DAT4", _result[0]);
     store.setDouble("DAT5", _result[1]);
     store.setDouble("DAT6", _result[2]);
-    const int facilities = std::min<int>(kFacilityCount, static_cast<int>(_shisetsu.size()));
+    const int facilities = std::min<int>(kShisetsuCount, static_cast<int>(_shisetsu.size()));
     for (int i = 0; i < facilities; ++i) {
         setShortText(store, facilityKey("SHI%dlev", i), _shisetsu[i].level);
         store.setDouble(facilityKey("SHI%dcos", i), _shisetsu[i].cost);
@@ -119,7 +117,7 @@ void GameLayer::passtime_manage() {
     clockBackCharged = book.clockBackCharged;
 
     if (timeBoardMayShow(book, _gamestatus, infoBoardOpen, tutorialStage, achievePopupPhase)) {
-        showInfo(kTimeBoard);
+        showInfo(kBoardClock);
         infoBoardOpen = true;
         clockBackPending = false;
         clockBackCharged = false;

@@ -6,33 +6,18 @@
 #include <memory>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
 
-// The list gesture (listTouchMode).
-constexpr int kListIdle = 0;
-constexpr int kListPressed = 1;
-constexpr int kListDragging = 2;
-constexpr int kListReleased = 3;
-
 // A press becomes a drag once the finger has moved this far.
 constexpr int kDragDistance = 21;
 // A flick in the detail view: farther than this, in fewer frames than that.
 constexpr int kFlickDistance = 20;
 constexpr int kFlickFrames = 15;
-// Title stamps are pressed below this height only.
-constexpr float kStampTopY = 940;
-
-constexpr int kTagBubble = 210;
-constexpr int kTagBubbleFirstLabel = 211;
-constexpr int kTagBubbleLastLabel = 213;
-constexpr int kTagFirstResultIcon = 300;
-constexpr int kTagFirstShopRow = 500;
-constexpr int kTagFirstCatCell = 600;
-constexpr const char* kOkSound = "sound/se_ok.wav";
 
 // Shop rows begin to scroll once a seventh row is needed.
 constexpr int kShopRowsWithoutScroll = 37;
@@ -84,7 +69,7 @@ px::Vec2 layerPoint(const GameLayer& layer, const px::Touch& touch) {
 }
 
 void playOk() {
-    px::engine().audio().playEffect(kOkSound);
+    px::engine().audio().playEffect(kSoundOk);
 }
 
 }  // namespace
@@ -167,7 +152,7 @@ void GameLayer::onTouchMoved(const px::Touch& touch) {
             case STATE_RESULTS:
                 if (cursorAnime) cursorAnime->setPosition(kCursorParked);
                 call_frameout(kTagBubble, 1);
-                for (int tag = kTagBubbleFirstLabel; tag <= kTagBubbleLastLabel; ++tag) call_frameout(tag, 2);
+                for (int tag = kTagBubbleName; tag <= kTagBubbleText; ++tag) call_frameout(tag, 2);
                 break;
             case STATE_SHOP:
                 if (cursorAnime) cursorAnime->setPosition(kCursorParked);
@@ -251,7 +236,7 @@ void GameLayer::onTouchEnded(const px::Touch& touch) {
             break;
         }
         case STATE_TITLE:
-            if (nekoKindsOwned > 0 && p.y <= kStampTopY) title_stamp(x, y);
+            if (nekoKindsOwned > 0 && p.y <= kStampMaxY) title_stamp(x, y);
             break;
         default:
             break;

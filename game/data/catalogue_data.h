@@ -6,16 +6,14 @@
 
 #include <cstdint>
 
+#include "game/data/registry.h"
+
 namespace purrlux {
 
-inline constexpr int kShisetsuCount = 10;
 inline constexpr int kMaxFacilityLevel = 100;
 inline constexpr int kCostGrowthSize = kMaxFacilityLevel + 1;
-inline constexpr int kItemCount = 96;
 inline constexpr int kItemTargetCount = 25;
-inline constexpr int kAchieveCount = 96;
 inline constexpr int kAchieveNameBytes = 30;  // including the terminating zero
-inline constexpr int kNekoCount = 271;
 inline constexpr int kNekoOwnedSlots = 300;
 inline constexpr int kNormalPoolSize = 74;
 inline constexpr int kRarePoolSize = 39;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "px/engine.h"
 
 namespace purrlux {
@@ -33,8 +34,6 @@ constexpr int kAchievementsPerStep = 20;
 // Legal ranges of loaded values besides the table sizes (facility levels stop
 // at kMaxFacilityLevel because they index costGrowth); anything outside them
 // leaves the game in a state no rule can reach.
-constexpr int kMaxCatStage = 4;
-constexpr int kMaxTutorialStage = 7;
 constexpr int kMaxSellItems = kItemCount;
 
 px::KeyValueStore& store() {
@@ -252,7 +251,7 @@ void GameLayer::dataload() {
     noSaveData = false;
 
     infoBoardOpen = kv.getBool("TUT0");
-    tutorialStage = clampedShort("TUT1", getShort("TUT1"), 0, kMaxTutorialStage);
+    tutorialStage = clampedShort("TUT1", getShort("TUT1"), 0, kTutorialFinished);
 
     // Watts may legitimately be negative (a clock set back charges the lost
     // time), so only a non-finite value is repaired.

@@ -9,20 +9,13 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/economy/facility_rules.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
-
-constexpr int kTagTutorialPointer = 7;
-constexpr int kTagFirstButton = 15;
-constexpr int kTagFirstMenu = 25;  // buttons 0-4; 26 holds 5-9
-constexpr int kTagFirstFlyingIcon = 60;
-constexpr int kTagFacilityList = 160;
-constexpr int kTagFirstLevelLabel = 170;
-constexpr int kTagFirstPriceLabel = 180;
 
 constexpr int kButtonsPerRow = 5;
 constexpr float kButtonWidth = 128;
@@ -47,8 +40,6 @@ constexpr int kMisecCounting = 2;
 constexpr int kMisecShrinking = 3;
 constexpr float kMisecRestScale = 0.68f;
 constexpr int kMisecPulseUsed = 35;
-constexpr int kMisecLabelZ = 6;
-constexpr int kMisecRaisedZ = 28;
 
 constexpr px::Color3B kWhite{255, 255, 255};
 constexpr px::Color3B kGreen{0, 255, 0};
@@ -56,8 +47,6 @@ constexpr px::Color3B kRed{255, 0, 0};
 constexpr px::Color3B kYellow{255, 255, 0};
 constexpr px::Color3B kUnaffordableTint{90, 90, 90};
 
-constexpr const char* kPerSecondPrefix = "毎秒 ";
-constexpr const char* kPriceFont = "fonts/arial.ttc";
 constexpr float kPriceFontSize = 14;
 constexpr const char* kDigitStrip = "num_25.png";
 constexpr int kDigitWidth = 25;
@@ -204,7 +193,7 @@ void GameLayer::topAction(int index) {
             tereAnime = tere;
         } else if (misecLabel) {
             if (misecState == kMisecIdle) {
-                misecLabel->setLocalZOrder(kMisecRaisedZ);
+                misecLabel->setLocalZOrder(kZMisecRaised);
                 misecLabel->runAction(px::sequence({
                     px::scaleTo(0.2, kMisecRestScale),
                     px::spawn({px::scaleTo(0.1, 1.25f), px::tintTo(0.1, kYellow)}),
@@ -274,7 +263,7 @@ void GameLayer::showTopButton() {
             "btn_top_on" + number + ".png", "btn_top_off" + number + ".png",
             [this, callback](px::MenuItem&) { (this->*callback)(); });
         item->setName("topAction" + std::to_string(i));
-        item->setTag(kTagFirstButton + i);
+        item->setTag(kTagFirstFacilityButton + i);
         item->setEnabled(false);
         item->setColor(kUnaffordableTint);
         rows[rowOf(i)]->addItem(item);
@@ -282,7 +271,7 @@ void GameLayer::showTopButton() {
     for (int row = 0; row < 2; ++row) {
         rows[row]->alignItemsHorizontallyWithPadding(0);
         rows[row]->setPosition(w / 2, kUpperRowY - row * kRowGap);
-        addChild(rows[row], 4, kTagFirstMenu + row);
+        addChild(rows[row], kZFacilityRow, kTagUpperFacilityMenu + row);
     }
 
     for (int i = 0; i < kShisetsuCount; ++i) {
@@ -293,9 +282,9 @@ void GameLayer::showTopButton() {
             kDigitStrip, kDigitWidth, kDigitHeight, U'0', levelText(facility.level));
         level->setAnchorPoint({1, 0});
         level->setPosition(x + 119, i < kButtonsPerRow ? 920 : 830);
-        addChild(level, 4, kTagFirstLevelLabel + i);
+        addChild(level, kZFacilityRow, kTagFirstLevelLabel + i);
 
-        std::shared_ptr<px::Label> price = px::Label::createWithSystemFont("", kPriceFont, kPriceFontSize);
+        std::shared_ptr<px::Label> price = px::Label::createWithSystemFont("", kSystemFont, kPriceFontSize);
         price->setPosition(x + 65, i < kButtonsPerRow ? 884 : 794);
         if (facility.level == kMaxFacilityLevel) {
             price->setString("MAX");
@@ -305,15 +294,15 @@ void GameLayer::showTopButton() {
             price->setString(priceText(p));
             price->setColor(_watnow >= p ? kGreen : kRed);
         }
-        addChild(price, 4, kTagFirstPriceLabel + i);
+        addChild(price, kZFacilityRow, kTagFirstPriceLabel + i);
     }
 }
 
 void GameLayer::update_topbutton() {
     if (!facilitiesReady()) return;
     for (int i = 0; i < kShisetsuCount; ++i) {
-        auto* menu = childByTagAs<px::Menu>(kTagFirstMenu + rowOf(i));
-        auto* button = menu ? menu->childByTagAs<px::MenuItem>(kTagFirstButton + i) : nullptr;
+        auto* menu = childByTagAs<px::Menu>(kTagUpperFacilityMenu + rowOf(i));
+        auto* button = menu ? menu->childByTagAs<px::MenuItem>(kTagFirstFacilityButton + i) : nullptr;
         if (!button) continue;
         const Shisetsu& facility = _shisetsu[static_cast<std::size_t>(i)];
         const bool atMax = facility.level == kMaxFacilityLevel;
@@ -412,7 +401,7 @@ void GameLayer::misec_move() {
             if (label.scale() <= kMisecRestScale) {
                 label.setScale(kMisecRestScale);
                 label.setColor(kWhite);
-                if (_gamestatus == STATE_MAIN) label.setLocalZOrder(kMisecLabelZ);
+                if (_gamestatus == STATE_MAIN) label.setLocalZOrder(kZMisecLabel);
                 misecState = kMisecIdle;
                 misecShown = _plussec;
             }
@@ -439,8 +428,8 @@ void GameLayer::showShiListview() {
     list->setPosition(visibleSize.width / 2 - 300, 0);
     list->setBounceEnabled(true);
     list->setOpacity(0);
-    addChild(list, 20, kTagFacilityList);
-    list->runAction(px::fadeIn(0.2));
+    addChild(list, kZSubBackground, kTagFacilityList);
+    list->runAction(px::fadeIn(kFadeSeconds));
 
     for (int i = 0; i < kShisetsuCount; ++i) {
         std::shared_ptr<px::Sprite> picture = px::Sprite::create("shisetsu/" + shisetsuPictures[i] + ".png");
@@ -449,7 +438,7 @@ void GameLayer::showShiListview() {
 
         const double value = i == kFacilityFromTap ? _plustap : facilityShare(in, i, levelSum);
         insComma(numberStyle, value, 1);
-        std::shared_ptr<px::Label> output = px::Label::createWithBMFont("fonts/font.fnt", numberText);
+        std::shared_ptr<px::Label> output = px::Label::createWithBMFont(kBitmapFont, numberText);
         output->setScale(0.5f);
         output->setAnchorPoint({0, 0});
         output->setColor(kYellow);

@@ -8,38 +8,15 @@
 #include "game/core/frame_update.h"
 #include "game/data/game_layer.h"
 #include "game/data/number_format.h"
+#include "game/data/registry.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
 
-constexpr int kTagTutorialPointer = 7;
-constexpr int kTagExchangeItem = 10;
-constexpr int kTagBlackboard = 11;
-constexpr int kTagScreenTitle = 12;  // on titleBoard
-constexpr int kTagPeekingCat = 13;
-constexpr int kTagResultsBadge = 31;
-constexpr int kTagShopBadge = 32;
-constexpr int kTagShopCount = 33;
-constexpr int kTagFirstStrokeLabel = 40;
-constexpr int kStrokeLabelCount = 10;
-constexpr int kTagFirstLevelLabel = 170;
-constexpr int kTagLastPriceLabel = 189;
-constexpr int kTagBonusCaption = 190;
-constexpr int kTagBonusTime = 191;
-constexpr int kTagBackItem = 200;
-constexpr int kTagCommaStyleButton = 100;
-constexpr int kTagUnitStyleButton = 101;
-
-constexpr int kTutorialFinished = 7;
-constexpr int kCenterZ = 5;  // lamp, cat, petting area
-
-constexpr const char* kFont = "fonts/font.fnt";
-constexpr const char* kOkSound = "sound/se_ok.wav";
 constexpr const char* kTitleCaption = "集めた【ねこ】のスタンプが押せるよ！";
 constexpr const char* kMainCaption = "施設";
-constexpr const char* kPerSecondPrefix = "毎秒 ";
 
 constexpr px::Color3B kWhite{255, 255, 255};
 constexpr px::Color3B kLockedTint{90, 90, 90};
@@ -73,20 +50,20 @@ bool addCenterCat(GameLayer& g) {
         cat->setMovementHandler([&g](px::Armature&, px::MovementEventType type, const std::string&) {
             if (type == px::MovementEventType::Complete) g.set_nekoanime();
         });
-        g.addChild(cat, kCenterZ);
+        g.addChild(cat, kZCenter);
         g.nekoAnime[g.nekoSlot] = cat;
         return true;
     }
     std::shared_ptr<px::Armature> body = px::Armature::create("Hontai_CHR");
     body->setPosition(w / 2, 515);
     body->play("Stop");
-    g.addChild(body, kCenterZ);
+    g.addChild(body, kZCenter);
     g.nekoAnime[g.nekoSlot] = body;
     return false;
 }
 
 std::shared_ptr<px::Label> bitmapLabel(const std::string& text, float scale) {
-    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kFont, text);
+    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kBitmapFont, text);
     label->setScale(scale);
     return label;
 }
@@ -173,7 +150,7 @@ void GameLayer::Maingame_Start() {
     std::shared_ptr<px::Armature> cursor = px::Armature::create("Cursor_CHR");
     cursor->setPosition(0, -300);
     cursor->play("Flash");
-    addChild(cursor, 22);
+    addChild(cursor, kZRaisedWindow);
     cursorAnime = cursor;
 
     std::shared_ptr<px::MenuItemSprite> back =
@@ -183,7 +160,7 @@ void GameLayer::Maingame_Start() {
     std::shared_ptr<px::Menu> backMenu = px::Menu::create({back});
     backMenu->setPosition(w / 2 + 260, 690);
     backMenu->setOpacity(0);
-    addChild(backMenu, 29);
+    addChild(backMenu, kZBackButton);
     subBackMenu = backMenu;
 }
 
@@ -193,7 +170,7 @@ void GameLayer::showBlackNeko() {
     std::shared_ptr<px::Armature> lamp = px::Armature::create("Light_CHR");
     lamp->setPosition(w / 2, 515);
     lamp->play("Del");
-    addChild(lamp, kCenterZ);
+    addChild(lamp, kZCenter);
     lightAnime = lamp;
     if (lightOn) lamp->play("Light");
 
@@ -207,7 +184,7 @@ void GameLayer::showBlackNeko() {
     std::shared_ptr<px::Sprite> area = px::Sprite::createWithFrameName("atari_red.png");
     area->setPosition(w / 2, 525);
     area->setVisible(false);
-    addChild(area, kCenterZ);
+    addChild(area, kZCenter);
     nadeArea = area;
 }
 
@@ -381,26 +358,26 @@ void GameLayer::showSubview() {
     std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
     bg->setPosition(w / 2, 480);
     bg->setOpacity(0);
-    addChild(bg, 20);
+    addChild(bg, kZSubBackground);
     subBg = bg;
     std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover"));
     cover->setPosition(w / 2, 810);
     cover->setOpacity(0);
-    addChild(cover, 23);
+    addChild(cover, kZSubCover);
     subCover = cover;
 
-    bg->runAction(px::sequence({px::fadeIn(0.2), px::callFunc([this] { showSub_cback(); })}));
-    cover->runAction(px::fadeIn(0.2));
-    if (subBackMenu) subBackMenu->runAction(px::fadeIn(0.2));
+    bg->runAction(px::sequence({px::fadeIn(kFadeSeconds), px::callFunc([this] { showSub_cback(); })}));
+    cover->runAction(px::fadeIn(kFadeSeconds));
+    if (subBackMenu) subBackMenu->runAction(px::fadeIn(kFadeSeconds));
 
     // The watts stay readable over every sub-screen.
-    setZOrder(childByTag(kTagBlackboard), 27);
-    setZOrder(watLabel.get(), 27);
-    setZOrder(thunderAnime.get(), 27);
-    setZOrder(misecLabel.get(), 27);
-    setZOrder(nekoWindow.get(), 22);
-    setZOrder(childByTag(kTagPeekingCat), 22);
-    setZOrder(titleBoard.get(), 25);
+    setZOrder(childByTag(kTagBlackboard), kZOverSubScreen);
+    setZOrder(watLabel.get(), kZOverSubScreen);
+    setZOrder(thunderAnime.get(), kZOverSubScreen);
+    setZOrder(misecLabel.get(), kZOverSubScreen);
+    setZOrder(nekoWindow.get(), kZRaisedWindow);
+    setZOrder(childByTag(kTagPeekingCat), kZRaisedWindow);
+    setZOrder(titleBoard.get(), kZRaisedTitle);
 
     if (midButtonMenu) midButtonMenu->setPosition(0, -500);
     if (exchangeMenu) exchangeMenu->setPosition(0, -500);
@@ -408,7 +385,7 @@ void GameLayer::showSubview() {
     if (gachaMenu) gachaMenu->setPosition(-500, -500);
     if (videoButtonMenu) videoButtonMenu->setEnabled(false);
 
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
 }
 
 void GameLayer::showSub_cback() {
@@ -432,7 +409,7 @@ void GameLayer::showSub_cback() {
 
 void GameLayer::sub_back() {
     const float w = visibleSize.width;
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     main_open();
 
     if (titleBoard) {
@@ -463,7 +440,7 @@ void GameLayer::sub_back() {
     if (videoButtonMenu) videoButtonMenu->setEnabled(true);
 
     if (subBackMenu) {
-        subBackMenu->runAction(px::fadeOut(0.2));
+        subBackMenu->runAction(px::fadeOut(kFadeSeconds));
         if (auto* back = subBackMenu->childByTagAs<px::MenuItem>(kTagBackItem)) back->setEnabled(false);
     }
 }
@@ -474,7 +451,7 @@ void GameLayer::main_open() {
     std::shared_ptr<px::Armature> lamp = px::Armature::create("Light_CHR");
     lamp->setPosition(w / 2, 515);
     lamp->play(lightOn ? "Light" : "Del");
-    addChild(lamp, kCenterZ);
+    addChild(lamp, kZCenter);
     lightAnime = lamp;
 
     addCenterCat(*this);
@@ -523,7 +500,7 @@ void GameLayer::mark_move() {
 // ---- the number style --------------------------------------------------------------
 
 void GameLayer::watAction() {
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     numberStyle = static_cast<std::int16_t>((numberStyle + 1) % 2);
     option_save();
 

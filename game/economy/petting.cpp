@@ -4,21 +4,17 @@
 
 #include "game/core/frame_update.h"
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
 
-constexpr int kTagTutorialPointer = 7;
-constexpr int kTagFirstStrokeLabel = 40;
-constexpr int kStrokeLabelCount = 10;
-constexpr int kStrokeLabelZ = 10;
 // A stroke is counted when the finger travels more than this many points.
 constexpr int kStrokeThreshold = 35;
 constexpr int kTutorialStrokesLocked = 3;
 
-constexpr const char* kFont = "fonts/font.fnt";
 constexpr const char* kShadowName = "kage";
 const px::Vec2 kLabelRest{0, -100};
 
@@ -91,15 +87,15 @@ void GameLayer::showPlusLabel() {
     for (int k = 0; k < kStrokeLabelCount; ++k) {
         const int tag = kTagFirstStrokeLabel + k;
         if (childByTag(tag)) continue;
-        std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kFont, "");
+        std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kBitmapFont, "");
         label->setScale(0.6f);
         label->setPosition(kLabelRest);
         label->setColor(px::Color3B{0, 0, 0});
-        std::shared_ptr<px::Label> shadow = px::Label::createWithBMFont(kFont, "");
+        std::shared_ptr<px::Label> shadow = px::Label::createWithBMFont(kBitmapFont, "");
         shadow->setName(kShadowName);
         shadow->setPosition(40, 20);
         label->addChild(shadow);
-        addChild(label, kStrokeLabelZ, tag);
+        addChild(label, kZStrokeLabel, tag);
     }
     insComma(numberStyle, _plustap, 1);
     for (int k = 0; k < kStrokeLabelCount; ++k) {

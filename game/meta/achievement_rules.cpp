@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "game/data/registry.h"
+
 namespace purrlux {
 
 namespace {
-
-constexpr int kListDragging = 2;
-constexpr int kListReleased = 3;
-constexpr int kListCoasting = 4;
-constexpr int kListIdle = 0;
 
 constexpr float kBubbleSlack = 15;
 

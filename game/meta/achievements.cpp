@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/meta/achievement_rules.h"
 #include "px/engine.h"
 
@@ -19,26 +20,11 @@ constexpr int kTutorialStageAfterFirstAchievement = 3;
 // The unlock popup.
 constexpr int kPopupFirstPhaseAfter = 2;  // set when the popup's movement ends
 constexpr int kPopupLastPhase = 5;        // checks resume once the phase passes this
-constexpr int kTagPopupName = 90;
-constexpr int kTagPopupShop = 91;
-constexpr int kPopupAnimeZ = 25;
-constexpr int kPopupLabelZ = 26;
 constexpr float kPopupAnimeY = 301;
 constexpr float kPopupNameY = 316;
 constexpr float kPopupShopY = 285;
 
 // The results screen.
-constexpr int kTagFirstResultLabel = 201;
-constexpr int kResultLabelCount = 5;
-constexpr int kTagFirstIcon = 300;
-constexpr int kTagBubble = 210;
-constexpr int kTagBubbleName = 211;
-constexpr int kTagBubbleState = 212;
-constexpr int kTagBubbleText = 213;
-constexpr int kTagFacilityList = 160;
-constexpr int kResultZ = 24;
-constexpr int kIconZ = 21;
-constexpr int kBubbleZ = 30;
 constexpr int kIconColumns = 6;
 constexpr float kIconSpacing = 100;
 constexpr float kIconFirstX = -250;  // from the middle of the screen
@@ -46,15 +32,7 @@ constexpr float kIconFirstY = 580;
 constexpr int kListTopY = 631;  // presses at or above this are not for the list
 constexpr float kBubbleAboveIcon = 140;
 constexpr double kBubbleSeconds = 5;
-constexpr double kFadeSeconds = 0.2;
 
-// listTouchMode
-constexpr int kListIdle = 0;
-constexpr int kListPressed = 1;
-constexpr int kListDragging = 2;
-
-constexpr const char* kFont = "fonts/font.fnt";
-constexpr const char* kOkSound = "sound/se_ok.wav";
 constexpr const char* kUnlockSound = "sound/one29.wav";
 constexpr const char* kPopupShopText = "お店に新たなアイテムが追加されました";
 constexpr const char* kClearedText = "CLEAR!";
@@ -92,7 +70,7 @@ bool isAchievement(int index) {
 }
 
 std::shared_ptr<px::Label> bitmapLabel(float scale) {
-    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kFont, "");
+    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kBitmapFont, "");
     label->setScale(scale);
     return label;
 }
@@ -162,7 +140,7 @@ void GameLayer::showAchive(int index) {
 
     std::shared_ptr<px::Armature> anime = px::Armature::create("Achive_CHR");
     anime->setPosition(w / 2, kPopupAnimeY);
-    addChild(anime, kPopupAnimeZ);
+    addChild(anime, kZPopupAnime);
     achieveAnime = anime;
     anime->setMovementHandler([this](px::Armature& self, px::MovementEventType type, const std::string&) {
         if (type != px::MovementEventType::Complete) return;
@@ -176,7 +154,7 @@ void GameLayer::showAchive(int index) {
     if (!childByTag(kTagPopupName)) {
         std::shared_ptr<px::Label> name = bitmapLabel(0.5f);
         name->setPosition(w / 2 + w, kPopupNameY);
-        addChild(name, kPopupLabelZ, kTagPopupName);
+        addChild(name, kZPopupLabel, kTagPopupName);
         name->runAction(slideThrough(w, kPopupNameY));
     }
     if (auto* name = childByTagAs<px::Label>(kTagPopupName)) {
@@ -187,7 +165,7 @@ void GameLayer::showAchive(int index) {
         std::shared_ptr<px::Label> shop = bitmapLabel(0.4f);
         shop->setColor(kYellow);
         shop->setPosition(w / 2 + w, kPopupShopY);
-        addChild(shop, kPopupLabelZ, kTagPopupShop);
+        addChild(shop, kZPopupLabel, kTagPopupShop);
         shop->runAction(slideThrough(w, kPopupShopY));
     }
     if (auto* shop = childByTagAs<px::Label>(kTagPopupShop)) shop->setString(kPopupShopText);
@@ -203,7 +181,7 @@ void GameLayer::midAction1() {
     std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("topframe.png");
     frame->setPosition(w / 2, 863);
     frame->setOpacity(0);
-    addChild(frame, kResultZ);
+    addChild(frame, kZSubLabel);
     topFrame = frame;
     frame->runAction(px::fadeIn(kFadeSeconds));
 
@@ -214,7 +192,7 @@ void GameLayer::midAction1() {
     showResultLabel();
     for (int i = 0; i < kResultLabelCount; ++i) call_fadein(kTagFirstResultLabel + i, 1, kFadeSeconds);
     for (int i = 0; i < kAchieveCount; ++i) {
-        if (px::Node* icon = childByTag(kTagFirstIcon + i)) {
+        if (px::Node* icon = childByTag(kTagFirstResultIcon + i)) {
             icon->setOpacity(0);
             icon->runAction(px::fadeIn(kFadeSeconds));
         }
@@ -258,7 +236,7 @@ void GameLayer::showResultLabel() {
         label->setAnchorPoint({0, 0});
         label->setAlignment(px::TextHAlign::Left);
         label->setOpacity(0);
-        addChild(label, kResultZ, kTagFirstResultLabel + i);
+        addChild(label, kZSubLabel, kTagFirstResultLabel + i);
     }
     setRunningTotals(*this);
     if (auto* label = childByTagAs<px::Label>(kTagFirstResultLabel + 3)) {
@@ -273,19 +251,19 @@ void GameLayer::showResultButton() {
     for (int i = 0; i < kAchieveCount; ++i) {
         const px::Vec2 at{w / 2 + kIconFirstX + kIconSpacing * static_cast<float>(i % kIconColumns),
                           static_cast<float>(kIconFirstY - kIconSpacing * (i / kIconColumns) + listScroll)};
-        if (px::Node* icon = childByTag(kTagFirstIcon + i)) {
+        if (px::Node* icon = childByTag(kTagFirstResultIcon + i)) {
             icon->setPosition(at);
             continue;
         }
         std::shared_ptr<px::Sprite> icon = px::Sprite::createWithFrameName(achieveIconNames[i] + ".png");
         icon->setPosition(at);
-        addChild(icon, kIconZ, kTagFirstIcon + i);
+        addChild(icon, kZListEntry, kTagFirstResultIcon + i);
     }
 }
 
 void GameLayer::showResultMes() {
     if (!childByTag(kTagBubble)) {
-        addChild(px::Sprite::createWithFrameName("fuki_1.png"), kBubbleZ, kTagBubble);
+        addChild(px::Sprite::createWithFrameName("fuki_1.png"), kZBubble, kTagBubble);
     }
     childByTag(kTagBubble)->setPosition(200, -200);
 
@@ -293,7 +271,7 @@ void GameLayer::showResultMes() {
         std::shared_ptr<px::Label> name = bitmapLabel(0.53f);
         name->setAnchorPoint({0, 0});
         name->setAlignment(px::TextHAlign::Left);
-        addChild(name, kBubbleZ, kTagBubbleName);
+        addChild(name, kZBubble, kTagBubbleName);
     }
     auto* name = childByTagAs<px::Label>(kTagBubbleName);
     name->setPosition(90, -200);
@@ -303,13 +281,13 @@ void GameLayer::showResultMes() {
         std::shared_ptr<px::Label> state = bitmapLabel(0.5f);
         state->setAnchorPoint({0, 0});
         state->setAlignment(px::TextHAlign::Right);
-        addChild(state, kBubbleZ, kTagBubbleState);
+        addChild(state, kZBubble, kTagBubbleState);
     }
     auto* state = childByTagAs<px::Label>(kTagBubbleState);
     state->setPosition(340, -200);
     state->setString(kNotClearedText);
 
-    if (!childByTag(kTagBubbleText)) addChild(bitmapLabel(0.48f), kBubbleZ, kTagBubbleText);
+    if (!childByTag(kTagBubbleText)) addChild(bitmapLabel(0.48f), kZBubble, kTagBubbleText);
     auto* text = childByTagAs<px::Label>(kTagBubbleText);
     text->setPosition(90, -240);
     text->setString(achieveTexts[0] ? achieveTexts[0] : "");
@@ -317,7 +295,7 @@ void GameLayer::showResultMes() {
 
 void GameLayer::update_result(long levelSum) {
     for (int i = 0; i < kAchieveCount; ++i) {
-        if (px::Node* icon = childByTag(kTagFirstIcon + i))
+        if (px::Node* icon = childByTag(kTagFirstResultIcon + i))
             icon->setColor(achievements[i].cleared ? kClearedTint : kNotClearedTint);
     }
 
@@ -346,7 +324,7 @@ void GameLayer::TouchResult(int x, int y) {
     listTouchedIndex = kNone;
     const px::Vec2 point{static_cast<float>(x), static_cast<float>(y)};
     for (int i = 0; i < kAchieveCount; ++i) {
-        const px::Node* icon = childByTag(kTagFirstIcon + i);
+        const px::Node* icon = childByTag(kTagFirstResultIcon + i);
         if (icon && icon->boundingBox().contains(point)) {
             listTouchedIndex = i;
             break;
@@ -357,9 +335,9 @@ void GameLayer::TouchResult(int x, int y) {
 
 void GameLayer::result_bubble(int index) {
     if (!isAchievement(index)) return;
-    const px::Node* icon = childByTag(kTagFirstIcon + index);
+    const px::Node* icon = childByTag(kTagFirstResultIcon + index);
     if (!icon) return;
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     if (cursorAnime) cursorAnime->setPosition(icon->position());
 
     const int bx = bubbleCentreX(icon->position().x, visibleSize.width);
@@ -392,7 +370,7 @@ void GameLayer::result_Back() {
             _gamestatus = STATE_MAIN;
             _markflg = false;
             for (int i = 0; i < kResultLabelCount; ++i) removeChildByTag(kTagFirstResultLabel + i, true);
-            for (int i = 0; i < kAchieveCount; ++i) removeChildByTag(kTagFirstIcon + i, true);
+            for (int i = 0; i < kAchieveCount; ++i) removeChildByTag(kTagFirstResultIcon + i, true);
             if (cursorAnime) cursorAnime->setPosition(kCursorParked);
             for (int tag : {kTagBubble, kTagBubbleName, kTagBubbleState, kTagBubbleText})
                 removeChildByTag(tag, true);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/meta/title.h"
 #include "px/engine.h"
 
@@ -15,37 +16,18 @@ namespace purrlux {
 
 namespace {
 
-constexpr int kBoardCount = 11;
-constexpr int kBoardDrawGuide = 7;
-constexpr int kBoardHelp = 8;
-constexpr int kBoardVideo = 9;
-constexpr int kBoardClock = 10;
-
-constexpr int kTagCover = 110;
-constexpr int kTagBackItem = 200;
-constexpr int kTagHint = 7;
-constexpr int kTagHelpNext = 114;
-constexpr int kTagFacilityMenuLeft = 25;   // items 15..19
-constexpr int kTagFacilityMenuRight = 26;  // items 20..24
-constexpr int kTagFacilityFirst = 15;
-constexpr int kFacilityButtons = 10;
-
-constexpr int kZBoard = 37;
-constexpr int kZBoardFront = 40;
-constexpr int kZHint = 7;
 constexpr std::uint8_t kCoverOpacity = 200;
-constexpr double kFadeSeconds = 0.2;
 
-constexpr const char* kSoundOk = "sound/se_ok.wav";
 constexpr const char* kSoundInfo = "sound/info.wav";
 
 // The ten facility buttons sit in two menus of five.
 void setFacilityButtonsEnabled(GameLayer& layer, bool enabled) {
-    for (int i = 0; i < kFacilityButtons; ++i) {
-        const int menuTag = i < kFacilityButtons / 2 ? kTagFacilityMenuLeft : kTagFacilityMenuRight;
+    for (int i = 0; i < kShisetsuCount; ++i) {
+        const int menuTag = i < kShisetsuCount / 2 ? kTagUpperFacilityMenu : kTagLowerFacilityMenu;
         px::Node* menu = layer.childByTag(menuTag);
         if (!menu) continue;
-        if (auto* item = menu->childByTagAs<px::MenuItem>(kTagFacilityFirst + i)) item->setEnabled(enabled);
+        if (auto* item = menu->childByTagAs<px::MenuItem>(kTagFirstFacilityButton + i))
+            item->setEnabled(enabled);
     }
 }
 
@@ -82,10 +64,10 @@ void lockScreen(GameLayer& layer) {
 
 // The stage's pointer at the button the board talks about; one at a time.
 void showHint(GameLayer& layer, const char* frame, px::Vec2 position) {
-    layer.removeChildByTag(kTagHint, true);
+    layer.removeChildByTag(kTagTutorialPointer, true);
     std::shared_ptr<px::Sprite> hint = px::Sprite::createWithFrameName(frame);
     hint->setPosition(position);
-    layer.addChild(hint, kZHint, kTagHint);
+    layer.addChild(hint, kZTutorialPointer, kTagTutorialPointer);
 }
 
 }  // namespace
@@ -239,7 +221,7 @@ void GameLayer::info_cback2() {
             setEnabled(gachaMenu, true);
         }
         infoBoardOpen = false;
-        if (tutorialStage < kTutorialDone) tutorialStage = static_cast<std::int16_t>(tutorialStage + 1);
+        if (tutorialStage < kTutorialFinished) tutorialStage = static_cast<std::int16_t>(tutorialStage + 1);
     }
     tuto_save();
 }

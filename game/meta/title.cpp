@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/meta/info_board.h"
 #include "px/engine.h"
 
@@ -14,17 +15,9 @@ namespace purrlux {
 
 namespace {
 
-constexpr double kFadeSeconds = 0.2;
-constexpr int kTagCaption = 12;  // the caption label on the title board
-constexpr int kTagBadgeLabel = 150;
-constexpr int kZTitleButtons = 7;
-constexpr int kZBigCat = 2;
-constexpr int kZStamp = 2;
 constexpr float kBadgeHiddenY = -300;
 
 constexpr const char* kTitleMusic = "sound/hajimetenootsukai.mp3";
-constexpr const char* kSoundOk = "sound/se_ok.wav";
-constexpr const char* kFont = "fonts/font.fnt";
 
 void fadeInFromClear(px::Node* node, double seconds) {
     if (!node) return;
@@ -51,7 +44,7 @@ std::shared_ptr<px::Menu> addTitleMenu(GameLayer& layer, const char* menuName, c
 // The two small buttons along the top carry their text in the bitmap font.
 void addButtonText(px::Menu& menu, const char* text) {
     if (menu.children().empty()) return;
-    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kFont, text);
+    std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kBitmapFont, text);
     label->setScale(0.5f);
     label->setPosition(135, 32);
     menu.children().front()->addChild(label);
@@ -107,7 +100,7 @@ void GameLayer::showTitle() {
         fadeInFromClear(node, kFadeSeconds);
     }
     if (titleBoard) {
-        if (auto* caption = titleBoard->childByTagAs<px::Label>(kTagCaption)) {
+        if (auto* caption = titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) {
             caption->setString(screenTitles[STATE_TITLE]);
         }
     }
@@ -139,10 +132,11 @@ void GameLayer::showTitle() {
     badge->setPosition(w / 2 + 170, nekoKindsOwned > 0 ? 340 : kBadgeHiddenY);
     addChild(badge, kZTitleButtons);
     fadeInFromClear(badge.get(), kFadeSeconds);
-    std::shared_ptr<px::Label> count = px::Label::createWithBMFont(kFont, std::to_string(nekoKindsOwned));
+    std::shared_ptr<px::Label> count =
+        px::Label::createWithBMFont(kBitmapFont, std::to_string(nekoKindsOwned));
     count->setScale(0.5f);
     count->setPosition(44, 34);
-    badge->addChild(count, 0, kTagBadgeLabel);
+    badge->addChild(count, 0, kTagBadgeCount);
 
     px::engine().audio().playMusic(kTitleMusic, true);
 }
@@ -192,7 +186,7 @@ void GameLayer::openAction1() {
     if (start) start->runAction(px::fadeOut(kFadeSeconds));
     if (px::Node* badge = childByName(kTitleBadge)) {
         badge->runAction(px::fadeOut(kFadeSeconds));
-        if (px::Node* count = badge->childByTag(kTagBadgeLabel)) count->runAction(px::fadeOut(kFadeSeconds));
+        if (px::Node* count = badge->childByTag(kTagBadgeCount)) count->runAction(px::fadeOut(kFadeSeconds));
     }
     for (int tag = kStampTagFirst; tag <= kStampTagLast; ++tag) {
         if (px::Node* stamp = childByTag(tag)) stamp->runAction(px::fadeOut(kFadeSeconds));
@@ -221,13 +215,13 @@ void GameLayer::openAc1_cback() {
     earningPaused = false;
     infoBoardOpen = false;
     if (titleBoard) {
-        if (auto* caption = titleBoard->childByTagAs<px::Label>(kTagCaption)) {
+        if (auto* caption = titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) {
             caption->setString(screenTitles[STATE_MAIN]);
         }
     }
     // A game resumed in the middle of the tutorial keeps the buttons its
     // stage has not unlocked yet, as they were when it was left.
-    if (tutorialStage < kTutorialDone) {
+    if (tutorialStage < kTutorialFinished) {
         if (tutorialStage <= 2 && midButtonMenu) midButtonMenu->setEnabled(false);
         if (tutorialStage <= 3) {
             if (exchangeMenu) exchangeMenu->setEnabled(false);
@@ -245,7 +239,7 @@ void GameLayer::set_biganime() {
 }
 
 void GameLayer::tuto_check() {
-    if (infoBoardOpen || tutorialStage == kTutorialDone || achievePopupPhase != 0) return;
+    if (infoBoardOpen || tutorialStage == kTutorialFinished || achievePopupPhase != 0) return;
     if (!tutorialBoardDue(tutorialStage, _watnow)) return;
     infoBoardOpen = true;
     tuto_save();

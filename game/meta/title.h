@@ -3,18 +3,9 @@
 // tutorial stage opens its board.
 #pragma once
 
+#include "game/data/registry.h"
+
 namespace purrlux {
-
-// Stamps are layer children tagged kStampTagFirst + slot; the ring has
-// kStampSlots slots, so the newest stamp replaces the oldest.
-inline constexpr int kStampSlots = 150;
-inline constexpr int kStampTagFirst = 900;
-inline constexpr int kStampTagLast = kStampTagFirst + kStampSlots - 1;
-// Taps above this height (the buttons along the top) press no stamp.
-inline constexpr int kStampMaxY = 940;
-
-// The tutorial is finished at this stage.
-inline constexpr int kTutorialDone = 7;
 
 // The title's menus and badge carry no tag of their own; they are found again
 // by these names (the items inside are named after their callbacks).
