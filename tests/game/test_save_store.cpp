@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,76 @@ TEST_F(SaveStoreTest, FullSaveReadsBackEveryField) {
     EXPECT_FALSE(loaded->noSaveData);
     expectSameSavedFields(*saved, shared, *loaded);
     EXPECT_TRUE(saveLog().empty()) << "a sound save needs no repair";
+}
+
+// A save as the game writes it on disk, one key a line: "KEY TYPE VALUE"
+// (doubles with every digit), sorted by key.
+std::string storeDump(const px::KeyValueStore& store) {
+    std::ostringstream out;
+    for (const auto& [key, value] : store.all()) {
+        out << key << ' ';
+        if (const bool* b = std::get_if<bool>(&value)) {
+            out << "bool " << (*b ? "true" : "false");
+        } else if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
+            out << "int " << *i;
+        } else if (const double* d = std::get_if<double>(&value)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", *d);
+            out << "double " << text;
+        } else {
+            out << "string " << std::get<std::string>(value);
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+void loadDump(px::KeyValueStore& store, const std::string& dump) {
+    std::istringstream in(dump);
+    std::string key, type, value;
+    while (in >> key >> type >> value) {
+        if (type == "bool") store.setBool(key, value == "true");
+        if (type == "int") store.setInt(key, std::stoi(value));
+        if (type == "double") store.setDouble(key, std::stod(value));
+        if (type == "string") store.setString(key, value);
+    }
+    store.flush();
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Written once by the build that introduced version "001" saves, from
+// fillEverySavedField: keys, their types and encodings must never change,
+// or players' saves stop loading.
+const std::filesystem::path kVersion001Save = std::filesystem::path(PURRLUX_GAME_FIXTURES) / "save_001.txt";
+
+TEST_F(SaveStoreTest, FullSaveWritesTheVersion001Layout) {
+    auto saved = newGame();
+    fillEverySavedField(*saved);
+    fullSave(*saved);
+    const std::string actual = storeDump(store());
+    if (actual != readFile(kVersion001Save)) {
+        std::ofstream(std::filesystem::path(::testing::TempDir()) / "save_001.actual.txt") << actual;
+        FAIL() << "the save differs from " << kVersion001Save << "; written: " << ::testing::TempDir()
+               << "save_001.actual.txt";
+    }
+}
+
+TEST_F(SaveStoreTest, AVersion001SaveLoadsUnchanged) {
+    auto expected = newGame();
+    fillEverySavedField(*expected);
+    const SharedValues shared = SharedValues::capture();
+    loadDump(store(), readFile(kVersion001Save));
+
+    auto loaded = loadedGame();
+    EXPECT_FALSE(loaded->noSaveData);
+    expectSameSavedFields(*expected, shared, *loaded);
+    EXPECT_TRUE(saveLog().empty());
 }
 
 TEST_F(SaveStoreTest, FirstStartWritesNewGameValues) {
