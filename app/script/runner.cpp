@@ -1,11 +1,14 @@
 // The script interpreter: runs commands against a SimTarget.
 #include <cmath>
+#include <optional>
 #include <ostream>
+#include <variant>
 
 #include "app/script/node_dump.h"
 #include "app/script/session.h"
 #include "app/script/state_fields.h"
 #include "game/data/game_layer.h"
+#include "game/data/save_layout.h"
 
 namespace purrlux::sim {
 
@@ -28,6 +31,45 @@ std::string storeTypeName(const px::StoreValue& value) {
 
 nlohmann::ordered_json storeJson(const px::StoreValue& value) {
     return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, value);
+}
+
+// A stored value as the game reads it back under the save layout's
+// encoding; nullopt when the store type is not the one the game reads (the
+// game then reads the key as absent).
+std::optional<double> layoutNumber(const purrlux::SaveEntry& entry, const px::StoreValue& value) {
+    using purrlux::SaveEncoding;
+    switch (entry.encoding) {
+        case SaveEncoding::Flag:
+            if (const bool* b = std::get_if<bool>(&value)) return *b ? 1.0 : 0.0;
+            break;
+        case SaveEncoding::Real:
+            if (const double* d = std::get_if<double>(&value)) return *d;
+            break;
+        case SaveEncoding::ShortText:
+            if (const std::string* text = std::get_if<std::string>(&value))
+                return purrlux::shortFromText(*text);
+            break;
+        case SaveEncoding::Seconds:
+            if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
+            break;
+        case SaveEncoding::Text:
+            break;
+    }
+    return std::nullopt;
+}
+
+// One key of the dump: its type and value, what it holds in the save layout
+// (null for a key the game does not keep) and, for numbers, whether a load
+// keeps it as it is.
+nlohmann::ordered_json storeEntryJson(const std::string& key, const px::StoreValue& value) {
+    nlohmann::ordered_json out = {{"type", storeTypeName(value)}, {"value", storeJson(value)}};
+    const std::optional<purrlux::SaveKeyRef> ref = purrlux::findSaveKey(key);
+    out["holds"] = ref ? nlohmann::ordered_json(ref->entry->holds) : nlohmann::ordered_json(nullptr);
+    if (ref && ref->entry->encoding != purrlux::SaveEncoding::Text) {
+        const std::optional<double> number = layoutNumber(*ref->entry, value);
+        out["legal"] = number && purrlux::inSaveRange(*ref->entry, *number);
+    }
+    return out;
 }
 
 bool isNumberLike(const nlohmann::ordered_json& v) {
@@ -410,9 +452,7 @@ int ScriptRunner::store(const Command& cmd) {
         return kExitOk;
     }
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : target_.engine().store().all()) {
-        all[key] = {{"type", storeTypeName(value)}, {"value", storeJson(value)}};
-    }
+    for (const auto& [key, value] : target_.engine().store().all()) all[key] = storeEntryJson(key, value);
     out_ << all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     return kExitOk;
 }

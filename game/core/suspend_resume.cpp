@@ -9,31 +9,12 @@
 #include "game/core/offline_credit.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
+#include "game/data/save_io.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
-
-// Keys of a family are short ("SHI9lev"), so a stack buffer is enough.
-std::string facilityKey(const char* format, int index) {
-    char key[16];
-    std::snprintf(key, sizeof key, format, index);
-    return key;
-}
-
-void setShortText(px::KeyValueStore& store, const std::string& key, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    store.setString(key, text);
-}
-
-// A "%d" text read back as its leading decimal digits (anything else reads
-// as 0), then narrowed to 16 bits.
-std::int16_t shortFromText(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<std::int16_t>(clampToInt(value));
-}
 
 bool outsidePlay(int state) {
     return state == STATE_LOADING || state == STATE_TITLE || state == STATE_FIRST_SAVE;
@@ -47,24 +28,18 @@ void GameLayer::suspend_save() {
     px::KeyValueStore& store = engine.store();
     // The time stamp is made durable first: an absence is always measured
     // against a stored time.
-    store.setInt("saveTime", static_cast<int>(engine.platform().now()));
+    writeSharedSaveKey(SaveId::SaveTime);
     store.flush();
 
-    store.setDouble("DAT0", _watnow);
-    store.setDouble("DAT1", _plustap);
-    store.setDouble("DAT2", _plussec);
-    setShortText(store, "DAT3", _dougatime);
-    store.setDouble("DAT4", _result[0]);
-    store.setDouble("DAT5", _result[1]);
-    store.setDouble("DAT6", _result[2]);
-    const int facilities = std::min<int>(kShisetsuCount, static_cast<int>(_shisetsu.size()));
-    for (int i = 0; i < facilities; ++i) {
-        setShortText(store, facilityKey("SHI%dlev", i), _shisetsu[i].level);
-        store.setDouble(facilityKey("SHI%dcos", i), _shisetsu[i].cost);
-        store.setDouble(facilityKey("SHI%dcok", i), _shisetsu[i].baseCost);
+    for (const SaveId id : {SaveId::Watts, SaveId::PerTap, SaveId::PerSecond, SaveId::VideoBonus,
+                            SaveId::TotalWatts, SaveId::PettingWatts, SaveId::ChicksCaught})
+        writeSharedSaveKey(id);
+    for (int i = 0; i < kShisetsuCount; ++i) {
+        for (const SaveId id : {SaveId::FacilityLevel, SaveId::FacilityCost, SaveId::FacilityBaseCost})
+            writeSharedSaveKey(id, i);
     }
-    store.setBool("MAR0", _markflg);
-    setShortText(store, "SEL0", _sellitem);
+    writeSharedSaveKey(SaveId::NewAchievement);
+    writeSharedSaveKey(SaveId::SellItems);
     store.flush();
 
     _interstatus = 1;
@@ -73,15 +48,15 @@ void GameLayer::suspend_save() {
 void GameLayer::resume_load() {
     if (outsidePlay(_gamestatus) || _interstatus != 1) return;
     px::Engine& engine = px::engine();
-    const px::KeyValueStore& store = engine.store();
-    _passtime = clampToInt(engine.platform().now() - store.getInt("saveTime"));
-    _watnow = store.getDouble("DAT0");
-    _plustap = store.getDouble("DAT1");
-    _plussec = store.getDouble("DAT2");
-    _dougatime = shortFromText(store.getString("DAT3"));
-    _result[0] = store.getDouble("DAT4");
-    _result[1] = store.getDouble("DAT5");
-    _result[2] = store.getDouble("DAT6");
+    _passtime =
+        clampToInt(engine.platform().now() - static_cast<std::int64_t>(readSaveKey(SaveId::SaveTime)));
+    _watnow = readSaveKey(SaveId::Watts);
+    _plustap = readSaveKey(SaveId::PerTap);
+    _plussec = readSaveKey(SaveId::PerSecond);
+    _dougatime = static_cast<std::int16_t>(readSaveKey(SaveId::VideoBonus));
+    _result[0] = readSaveKey(SaveId::TotalWatts);
+    _result[1] = readSaveKey(SaveId::PettingWatts);
+    _result[2] = readSaveKey(SaveId::ChicksCaught);
     _interstatus = 2;
 }
 
@@ -105,7 +80,7 @@ void GameLayer::passtime_manage() {
     std::int64_t sinceSave = 0;
     if (clockBackPending && !clockBackCharged) {
         px::Engine& engine = px::engine();
-        sinceSave = engine.platform().now() - engine.store().getInt("saveTime");
+        sinceSave = engine.platform().now() - static_cast<std::int64_t>(readSaveKey(SaveId::SaveTime));
     }
     creditTimeAway(book, sinceSave);
 

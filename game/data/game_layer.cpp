@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/data/cat_descriptions.h"
+#include "game/data/save_io.h"
 #include "px/engine.h"
 
 namespace purrlux {
@@ -143,60 +144,16 @@ void GameLayer::shisetsuInit() {
     nekoAnimeCat[0] = kNone;
     koukanIndex = -1;
     stampIndex = 0;
-    infoBoardOpen = false;
-    tutorialStage = 0;
-    _dougatime = 0;
 
-    // 3. The ten facilities at level 0.
-    _shisetsu.clear();
-    for (int i = 0; i < kShisetsuCount; ++i) {
-        Shisetsu facility;
-        facility.level = 0;
-        facility.cost = shisetsuBaseCost[i];
-        facility.baseCost = shisetsuBaseCost[i];
-        facility.output = shisetsuOutput[i];
-        _shisetsu.push_back(facility);
-    }
+    // 3. The ten facilities with their outputs; levels and prices are saved
+    // values and start with the rest of them.
+    _shisetsu.assign(kShisetsuCount, Shisetsu{});
+    for (int i = 0; i < kShisetsuCount; ++i) _shisetsu[i].output = shisetsuOutput[i];
 
-    // 4. Watts and the outputs they grow by.
-    _watnow = 0;
-    _plustap = _shisetsu[0].level + shisetsuOutput[0];
-    _plussec = 0;
-    for (int i = 1; i < kShisetsuCount; ++i) _plussec += _shisetsu[i].level * _shisetsu[i].output;
-
-    // 5. Unlock flags.
-    for (auto& owned : bgOwned) owned = false;
-    gachaGuidePending = true;
-    lightOn = false;
-    socketShown = false;
-    _markflg = false;
-    _sellitem = 0;
-
-    // 6. Facility bonuses from shop items.
-    for (int i = 0; i < kShisetsuCount; ++i) {
-        bonusAdd[i] = 0;
-        bonusMul[i] = 1.0;
-        bonusPerLevel[i] = 0;
-    }
-
-    // 7. Chick and global bonuses, running totals.
-    hiyoRate = 1.4;
-    hiyoMul = 1.0;
-    bonusAll = 0;
-    for (auto& total : _result) total = 0;
-
-    // 8. Options.
-    numberStyle = 1;
-    soundVolume = 0.7;
-    bgChoice = 0;
-    bgOwned[bgChoice] = true;
-
-    // 9. The collection. Slots past the last cat are left as they are.
-    for (int i = 0; i < kNekoCount; ++i) nekoOwned[i] = 0;
-    centerNeko = kNone;
-    gachaCount1 = 0;
-    gachaCount2 = 0;
-    gachaCount3 = 0;
+    // 4. Every saved value (watts, outputs, unlocks, bonuses, options, the
+    // collection, the tutorial) takes its new-game value from the save layout,
+    // the same values a damaged save falls back to.
+    applyNewGameValues(*this);
 }
 
 }  // namespace purrlux

@@ -1,8 +1,9 @@
 // The save store: every saved value lives under its own key in the engine's
-// key-value store. 16-bit values are kept as "%d" texts, doubles and flags
-// with their typed operations, "saveTime" as an int. `dataload` reads the
-// whole save once at start, `all_save` writes it in 26 steps (one a frame),
-// and the small save functions write just the keys a rule has changed.
+// key-value store, as the save layout (save_layout.h) describes it. `dataload`
+// reads the whole save once at start, `all_save` writes it in 26 steps (one a
+// frame), and the small save functions write just the keys a rule has
+// changed; all of them go through writeSaveKey and readSaveKey, so each key
+// is encoded one way.
 //
 // The 26 steps of a full save form one store batch that is committed with the
 // last step, so a process killed part-way leaves the previous save (or no
@@ -13,65 +14,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
+#include "game/data/save_io.h"
+#include "game/data/save_layout.h"
 #include "px/engine.h"
 
 namespace purrlux {
 
 namespace {
 
-constexpr const char* kSaveVersion = "001";
 constexpr const char* kLogTag = "save";
-
-constexpr int kFullSaveSteps = 26;
-constexpr int kCatsPerStep = 50;
-constexpr int kAchievementsPerStep = 20;
-
-// Legal ranges of loaded values besides the table sizes (facility levels stop
-// at kMaxFacilityLevel because they index costGrowth); anything outside them
-// leaves the game in a state no rule can reach.
-constexpr int kMaxSellItems = kItemCount;
 
 px::KeyValueStore& store() {
     return px::engine().store();
-}
-
-// Keys of a family are short ("ACH95buy"), so a stack buffer is enough.
-std::string indexedKey(const char* format, int index) {
-    char key[24];
-    std::snprintf(key, sizeof key, format, index);
-    return key;
-}
-
-void setShort(const std::string& key, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    store().setString(key, text);
-}
-
-// Leading decimal digits of the text (after blanks and an optional sign), as
-// atoi reads them but without its overflow: an absent or non-numeric text is 0.
-int leadingInt(const std::string& text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-    std::int64_t magnitude = 0;
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<int>::max()} + 1;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        magnitude = std::min(kLimit, magnitude * 10 + (text[pos] - '0'));
-    }
-    const std::int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
-    return static_cast<int>(value);
-}
-
-// A "%d" key read back and narrowed to 16 bits the way a short takes an int.
-std::int16_t getShort(const std::string& key) {
-    return static_cast<std::int16_t>(leadingInt(store().getString(key)));
 }
 
 void logRepair(const std::string& key, int bad, int used) {
@@ -82,228 +44,377 @@ void logRepair(const std::string& key, double bad, double used) {
     px::engine().log().printf(px::Log::Level::Warn, kLogTag, "%s: %g -> %g", key.c_str(), bad, used);
 }
 
-std::int16_t clampedShort(const std::string& key, std::int16_t value, int low, int high) {
-    const int used = std::clamp<int>(value, low, high);
-    if (used != value) logRepair(key, value, used);
-    return static_cast<std::int16_t>(used);
-}
-
-// Doubles that cannot be shown or computed with fall back to their new-game
-// value.
-double finiteDouble(const std::string& key, double fallback) {
-    const double value = store().getDouble(key);
-    if (std::isfinite(value)) return value;
-    logRepair(key, value, fallback);
-    return fallback;
-}
-
 // How many facilities the record holds, at most the ten that are saved.
 int facilityCount() {
     return static_cast<int>(std::min<std::size_t>(kShisetsuCount, GameLayer::_shisetsu.size()));
 }
 
-void writeFacility(int f) {
-    setShort(indexedKey("SHI%dlev", f), GameLayer::_shisetsu[f].level);
-    store().setDouble(indexedKey("SHI%dcos", f), GameLayer::_shisetsu[f].cost);
-    store().setDouble(indexedKey("SHI%dcok", f), GameLayer::_shisetsu[f].baseCost);
+bool isFacilityKey(SaveId id) {
+    return id == SaveId::FacilityLevel || id == SaveId::FacilityCost || id == SaveId::FacilityBaseCost;
 }
 
-void writeAchievementFlags(const GameLayer& g, int a) {
-    store().setBool(indexedKey("ACH%dclr", a), g.achievements[a].cleared);
-    store().setBool(indexedKey("ACH%dsel", a), g.items[a].onSale);
-    store().setBool(indexedKey("ACH%dbuy", a), g.items[a].bought);
+// The values GameLayer shares as statics; nullopt for a field of the record.
+std::optional<double> sharedValue(SaveId id, int i) {
+    switch (id) {
+        case SaveId::Watts:
+            return GameLayer::_watnow;
+        case SaveId::PerTap:
+            return GameLayer::_plustap;
+        case SaveId::PerSecond:
+            return GameLayer::_plussec;
+        case SaveId::VideoBonus:
+            return GameLayer::_dougatime;
+        case SaveId::NewAchievement:
+            return GameLayer::_markflg;
+        case SaveId::SellItems:
+            return GameLayer::_sellitem;
+        case SaveId::FacilityLevel:
+            return GameLayer::_shisetsu[i].level;
+        case SaveId::FacilityCost:
+            return GameLayer::_shisetsu[i].cost;
+        case SaveId::FacilityBaseCost:
+            return GameLayer::_shisetsu[i].baseCost;
+        case SaveId::TotalWatts:
+            return GameLayer::_result[0];
+        case SaveId::PettingWatts:
+            return GameLayer::_result[1];
+        case SaveId::ChicksCaught:
+            return GameLayer::_result[2];
+        default:
+            return std::nullopt;
+    }
 }
 
-// Outputs are stored, never recomputed at load, so every purchase that
-// changes them saves them too: otherwise a process killed before the next
-// background save would reload outputs that lag behind the levels bought.
-void writeOutputs() {
-    store().setDouble("DAT1", GameLayer::_plustap);
-    store().setDouble("DAT2", GameLayer::_plussec);
+// The record's value behind one concrete key, as a number (flags 0 or 1).
+double recordValue(const GameLayer& g, SaveId id, int i) {
+    if (const std::optional<double> shared = sharedValue(id, i)) return *shared;
+    switch (id) {
+        case SaveId::InfoBoardOpen:
+            return g.infoBoardOpen;
+        case SaveId::TutorialStage:
+            return g.tutorialStage;
+        case SaveId::BgOwned:
+            return g.bgOwned[i];
+        case SaveId::GachaGuide:
+            return g.gachaGuidePending;
+        case SaveId::SocketShown:
+            return g.socketShown;
+        case SaveId::LightOn:
+            return g.lightOn;
+        case SaveId::BonusAdd:
+            return g.bonusAdd[i];
+        case SaveId::BonusMul:
+            return g.bonusMul[i];
+        case SaveId::ChickRate:
+            return g.hiyoRate;
+        case SaveId::ChickMul:
+            return g.hiyoMul;
+        case SaveId::BonusPerLevel:
+            return g.bonusPerLevel[i];
+        case SaveId::BonusAll:
+            return g.bonusAll;
+        case SaveId::SoundVolume:
+            return g.soundVolume;
+        case SaveId::NumberStyle:
+            return g.numberStyle;
+        case SaveId::BgChoice:
+            return g.bgChoice;
+        case SaveId::NekoStage:
+            return g.nekoOwned[i];
+        case SaveId::CenterNeko:
+            return g.centerNeko;
+        case SaveId::GachaCount1:
+            return g.gachaCount1;
+        case SaveId::GachaCount2:
+            return g.gachaCount2;
+        case SaveId::GachaCount3:
+            return g.gachaCount3;
+        case SaveId::AchieveCleared:
+            return g.achievements[i].cleared;
+        case SaveId::ItemOnSale:
+            return g.items[i].onSale;
+        case SaveId::ItemBought:
+            return g.items[i].bought;
+        default:
+            return 0;  // Version and saveTime are not values of the record
+    }
 }
 
-// The keys every shop purchase changes: watts, the outputs, the sale count,
-// the global bonus and the item's bought flag.
-void writeItemPurchase(const GameLayer& g, int i) {
-    store().setDouble("DAT0", GameLayer::_watnow);
-    writeOutputs();
-    setShort("SEL0", GameLayer::_sellitem);
-    store().setDouble("BOT0", g.bonusAll);
-    store().setBool(indexedKey("ACH%dbuy", i), g.items[i].bought);
+std::int16_t asShort(double v) {
+    return static_cast<std::int16_t>(v);
+}
+
+void setRecordValue(GameLayer& g, SaveId id, int i, double v) {
+    switch (id) {
+        case SaveId::InfoBoardOpen:
+            g.infoBoardOpen = v != 0;
+            break;
+        case SaveId::TutorialStage:
+            g.tutorialStage = asShort(v);
+            break;
+        case SaveId::Watts:
+            GameLayer::_watnow = v;
+            break;
+        case SaveId::PerTap:
+            GameLayer::_plustap = v;
+            break;
+        case SaveId::PerSecond:
+            GameLayer::_plussec = v;
+            break;
+        case SaveId::VideoBonus:
+            GameLayer::_dougatime = asShort(v);
+            break;
+        case SaveId::BgOwned:
+            g.bgOwned[i] = v != 0;
+            break;
+        case SaveId::GachaGuide:
+            g.gachaGuidePending = v != 0;
+            break;
+        case SaveId::SocketShown:
+            g.socketShown = v != 0;
+            break;
+        case SaveId::LightOn:
+            g.lightOn = v != 0;
+            break;
+        case SaveId::NewAchievement:
+            GameLayer::_markflg = v != 0;
+            break;
+        case SaveId::SellItems:
+            GameLayer::_sellitem = asShort(v);
+            break;
+        case SaveId::FacilityLevel:
+            GameLayer::_shisetsu[i].level = asShort(v);
+            break;
+        case SaveId::FacilityCost:
+            GameLayer::_shisetsu[i].cost = v;
+            break;
+        case SaveId::FacilityBaseCost:
+            GameLayer::_shisetsu[i].baseCost = v;
+            break;
+        case SaveId::BonusAdd:
+            g.bonusAdd[i] = v;
+            break;
+        case SaveId::BonusMul:
+            g.bonusMul[i] = v;
+            break;
+        case SaveId::ChickRate:
+            g.hiyoRate = v;
+            break;
+        case SaveId::ChickMul:
+            g.hiyoMul = v;
+            break;
+        case SaveId::BonusPerLevel:
+            g.bonusPerLevel[i] = v;
+            break;
+        case SaveId::BonusAll:
+            g.bonusAll = v;
+            break;
+        case SaveId::TotalWatts:
+            GameLayer::_result[0] = v;
+            break;
+        case SaveId::PettingWatts:
+            GameLayer::_result[1] = v;
+            break;
+        case SaveId::ChicksCaught:
+            GameLayer::_result[2] = v;
+            break;
+        case SaveId::SoundVolume:
+            g.soundVolume = v;
+            break;
+        case SaveId::NumberStyle:
+            g.numberStyle = asShort(v);
+            break;
+        case SaveId::BgChoice:
+            g.bgChoice = asShort(v);
+            break;
+        case SaveId::NekoStage:
+            g.nekoOwned[i] = asShort(v);
+            break;
+        case SaveId::CenterNeko:
+            g.centerNeko = asShort(v);
+            break;
+        case SaveId::GachaCount1:
+            g.gachaCount1 = v;
+            break;
+        case SaveId::GachaCount2:
+            g.gachaCount2 = v;
+            break;
+        case SaveId::GachaCount3:
+            g.gachaCount3 = v;
+            break;
+        case SaveId::AchieveCleared:
+            g.achievements[i].cleared = v != 0;
+            break;
+        case SaveId::ItemOnSale:
+            g.items[i].onSale = v != 0;
+            break;
+        case SaveId::ItemBought:
+            g.items[i].bought = v != 0;
+            break;
+        case SaveId::Version:
+        case SaveId::SaveTime:
+            break;
+    }
 }
 
 // The background in use must exist and be owned; otherwise the default one,
 // which every game owns, is used.
 std::int16_t loadBackgroundChoice(GameLayer& g) {
-    const std::int16_t saved = getShort("OPT1");
-    std::int16_t used = static_cast<std::int16_t>(std::clamp<int>(saved, 0, kBackgroundCount - 1));
+    const SaveEntry& entry = saveEntry(SaveId::BgChoice);
+    const std::int16_t saved = asShort(readSaveKey(SaveId::BgChoice));
+    std::int16_t used = asShort(repairedValue(entry, 0, saved));
     if (!g.bgOwned[used]) used = 0;
-    if (used != saved) logRepair("OPT1", saved, used);
+    if (used != saved) logRepair(entry.pattern, saved, used);
     if (used == 0 && !g.bgOwned[0]) {
-        logRepair("BG0", 0, 1);
+        logRepair(saveKey(SaveId::BgOwned, 0), 0, 1);
         g.bgOwned[0] = true;
     }
     return used;
 }
 
-// One step of the full save: the keys of the step's row.
+// One key read back into the record, brought into its legal range.
+void loadKey(GameLayer& g, const SaveEntry& entry, int i) {
+    const double stored = readSaveKey(entry.id, i);
+    const double used = repairedValue(entry, i, stored);
+    if (used != stored) {
+        if (entry.encoding == SaveEncoding::ShortText) {
+            logRepair(saveKey(entry, i), static_cast<int>(stored), static_cast<int>(used));
+        } else {
+            logRepair(saveKey(entry, i), stored, used);
+        }
+    }
+    setRecordValue(g, entry.id, i, used);
+}
+
+// One step of the full save: the keys of the step's row. saveDatIndex counts
+// the numbered "DAT" keys written so far.
 void writeFullSaveStep(GameLayer& g, int step) {
-    px::KeyValueStore& kv = store();
-    auto nextDatKey = [&g] { return indexedKey("DAT%d", g.saveDatIndex++); };
-    switch (step) {
-        case 0:
-            kv.setString("Version", kSaveVersion);
-            break;
-        case 1:
-            kv.setBool("TUT0", g.infoBoardOpen);
-            setShort("TUT1", g.tutorialStage);
-            break;
-        case 2:
-            kv.setDouble(nextDatKey(), GameLayer::_watnow);
-            kv.setDouble(nextDatKey(), GameLayer::_plustap);
-            kv.setDouble(nextDatKey(), GameLayer::_plussec);
-            setShort(nextDatKey(), GameLayer::_dougatime);
-            break;
-        case 3:
-            for (int i = 0; i < kBackgroundCount; ++i) kv.setBool(indexedKey("BG%d", i), g.bgOwned[i]);
-            break;
-        case 4:
-            kv.setBool("FGA0", g.gachaGuidePending);
-            kv.setBool("SOC0", g.socketShown);
-            kv.setBool("LIG0", g.lightOn);
-            break;
-        case 5:
-            kv.setBool("MAR0", GameLayer::_markflg);
-            setShort("SEL0", GameLayer::_sellitem);
-            break;
-        case 6:
-            for (int i = 0; i < facilityCount(); ++i) writeFacility(i);
-            break;
-        case 7:
-            for (int i = 0; i < kShisetsuCount; ++i) kv.setDouble(indexedKey("BOP%d", i), g.bonusAdd[i]);
-            break;
-        case 8:
-            for (int i = 0; i < kShisetsuCount; ++i) kv.setDouble(indexedKey("BOK%d", i), g.bonusMul[i]);
-            break;
-        case 9:
-            kv.setDouble("HIY0", g.hiyoRate);
-            kv.setDouble("HIY1", g.hiyoMul);
-            break;
-        case 10:
-            for (int i = 0; i < kShisetsuCount; ++i) kv.setDouble(indexedKey("BOS%d", i), g.bonusPerLevel[i]);
-            break;
-        case 11:
-            kv.setDouble("BOT0", g.bonusAll);
-            for (int i = 0; i < 3; ++i) kv.setDouble(nextDatKey(), GameLayer::_result[i]);
-            break;
-        case 12:
-            kv.setDouble("SOU0", g.soundVolume);
-            setShort("OPT0", g.numberStyle);
-            setShort("OPT1", g.bgChoice);
-            break;
-        case 13:
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-        case 18: {
-            const int first = (step - 13) * kCatsPerStep;
-            for (int i = first; i < first + kCatsPerStep; ++i)
-                setShort(indexedKey("CAT%d", i), g.nekoOwned[i]);
-            break;
+    for (const SaveEntry& entry : saveLayout()) {
+        for (int i = 0; i < entry.count; ++i) {
+            if (fullSaveStepOf(entry, i) != step) continue;
+            writeSaveKey(g, entry.id, i);
+            if (std::string_view(entry.pattern).starts_with("DAT")) ++g.saveDatIndex;
         }
-        case 19:
-            setShort("CEN0", g.centerNeko);
-            break;
-        case 20:
-            kv.setDouble("GCH0", g.gachaCount1);
-            kv.setDouble("GCH1", g.gachaCount2);
-            kv.setDouble("GCH2", g.gachaCount3);
-            break;
-        case 21:
-        case 22:
-        case 23:
-        case 24:
-        case 25: {
-            const int first = (step - 21) * kAchievementsPerStep;
-            const int last = std::min(first + kAchievementsPerStep, kAchieveCount);
-            for (int i = first; i < last; ++i) writeAchievementFlags(g, i);
-            break;
-        }
-        default:
-            break;  // no such step: only the counter moves on
     }
 }
 
 }  // namespace
+
+// ---- one key ------------------------------------------------------------------
+
+namespace {
+
+bool writable(const SaveEntry& entry, int index) {
+    if (index < 0 || index >= entry.count) return false;
+    return !isFacilityKey(entry.id) || index < facilityCount();
+}
+
+void writeValue(const SaveEntry& entry, int index, double value) {
+    const std::string key = saveKey(entry, index);
+    px::KeyValueStore& kv = store();
+    switch (entry.encoding) {
+        case SaveEncoding::Flag:
+            kv.setBool(key, value != 0);
+            break;
+        case SaveEncoding::Real:
+            kv.setDouble(key, value);
+            break;
+        case SaveEncoding::ShortText:
+            kv.setString(key, shortText(static_cast<int>(value)));
+            break;
+        case SaveEncoding::Seconds:
+            kv.setInt(key, static_cast<int>(px::engine().platform().now()));
+            break;
+        case SaveEncoding::Text:
+            kv.setString(key, kSaveVersion);
+            break;
+    }
+}
+
+}  // namespace
+
+void writeSaveKey(const GameLayer& g, SaveId id, int index) {
+    const SaveEntry& entry = saveEntry(id);
+    if (writable(entry, index)) writeValue(entry, index, recordValue(g, id, index));
+}
+
+void writeSharedSaveKey(SaveId id, int index) {
+    const SaveEntry& entry = saveEntry(id);
+    if (!writable(entry, index)) return;
+    if (id == SaveId::SaveTime) {
+        writeValue(entry, index, 0);
+    } else if (const std::optional<double> value = sharedValue(id, index)) {
+        writeValue(entry, index, *value);
+    }
+}
+
+void applyNewGameValues(GameLayer& g) {
+    for (const SaveEntry& entry : saveLayout()) {
+        switch (entry.id) {
+            case SaveId::Version:
+            case SaveId::SaveTime:
+                break;  // not values of the record
+            case SaveId::AchieveCleared:
+            case SaveId::ItemOnSale:
+            case SaveId::ItemBought:
+                break;  // catalogue flags: a new game leaves them to the data reset
+            case SaveId::NekoStage:
+                // Slots past the last cat belong to no cat and are left as they are.
+                for (int i = 0; i < kNekoCount; ++i) setRecordValue(g, entry.id, i, newGameValue(entry, i));
+                break;
+            default:
+                for (int i = 0; i < entry.count; ++i) {
+                    if (writable(entry, i)) setRecordValue(g, entry.id, i, newGameValue(entry, i));
+                }
+        }
+    }
+}
+
+double readSaveKey(SaveId id, int index) {
+    const SaveEntry& entry = saveEntry(id);
+    const std::string key = saveKey(entry, index);
+    const px::KeyValueStore& kv = store();
+    switch (entry.encoding) {
+        case SaveEncoding::Flag:
+            return kv.getBool(key) ? 1.0 : 0.0;
+        case SaveEncoding::Real:
+            return kv.getDouble(key);
+        case SaveEncoding::ShortText:
+            return shortFromText(kv.getString(key));
+        case SaveEncoding::Seconds:
+            return static_cast<double>(kv.getInt(key));
+        case SaveEncoding::Text:
+            break;  // not a number
+    }
+    return 0;
+}
 
 // ---- loading ------------------------------------------------------------
 
 void GameLayer::dataload() {
     px::KeyValueStore& kv = store();
     const std::int64_t now = px::engine().platform().now();
-    if (now < kv.getInt("saveTime")) clockBackPending = true;
+    if (now < kv.getInt(saveKey(SaveId::SaveTime))) clockBackPending = true;
 
-    if (kv.getString("Version") != kSaveVersion) {
+    if (kv.getString(saveKey(SaveId::Version)) != kSaveVersion) {
         noSaveData = true;
         return;
     }
     noSaveData = false;
 
-    infoBoardOpen = kv.getBool("TUT0");
-    tutorialStage = clampedShort("TUT1", getShort("TUT1"), 0, kTutorialFinished);
-
-    // Watts may legitimately be negative (a clock set back charges the lost
-    // time), so only a non-finite value is repaired.
-    _watnow = finiteDouble("DAT0", 0.0);
-    _plustap = finiteDouble("DAT1", shisetsuOutput[0]);
-    _plussec = finiteDouble("DAT2", 0.0);
-    _dougatime = clampedShort("DAT3", getShort("DAT3"), 0, std::numeric_limits<std::int16_t>::max());
-
-    for (int i = 0; i < kBackgroundCount; ++i) bgOwned[i] = kv.getBool(indexedKey("BG%d", i));
-    gachaGuidePending = kv.getBool("FGA0");
-    socketShown = kv.getBool("SOC0");
-    lightOn = kv.getBool("LIG0");
-    _markflg = kv.getBool("MAR0");
-    _sellitem = clampedShort("SEL0", getShort("SEL0"), 0, kMaxSellItems);
-
-    for (int i = 0; i < facilityCount(); ++i) {
-        const std::string levelKey = indexedKey("SHI%dlev", i);
-        _shisetsu[i].level = clampedShort(levelKey, getShort(levelKey), 0, kMaxFacilityLevel);
-        _shisetsu[i].cost = finiteDouble(indexedKey("SHI%dcos", i), shisetsuBaseCost[i]);
-        _shisetsu[i].baseCost = finiteDouble(indexedKey("SHI%dcok", i), shisetsuBaseCost[i]);
-    }
-    for (int i = 0; i < kShisetsuCount; ++i) bonusAdd[i] = finiteDouble(indexedKey("BOP%d", i), 0.0);
-    for (int i = 0; i < kShisetsuCount; ++i) bonusMul[i] = finiteDouble(indexedKey("BOK%d", i), 1.0);
-    hiyoRate = finiteDouble("HIY0", 1.4);
-    hiyoMul = finiteDouble("HIY1", 1.0);
-    for (int i = 0; i < kShisetsuCount; ++i) bonusPerLevel[i] = finiteDouble(indexedKey("BOS%d", i), 0.0);
-    bonusAll = finiteDouble("BOT0", 0.0);
-    for (int i = 0; i < 3; ++i) _result[i] = finiteDouble(indexedKey("DAT%d", 4 + i), 0.0);
-
-    soundVolume = finiteDouble("SOU0", 0.7);
-    if (soundVolume < 0.0 || soundVolume > 1.0) {
-        const double used = std::clamp(soundVolume, 0.0, 1.0);
-        logRepair("SOU0", soundVolume, used);
-        soundVolume = used;
-    }
-    numberStyle = getShort("OPT0");  // every value is a style: 0 commas, others units
-    bgChoice = loadBackgroundChoice(*this);
-    for (int i = 0; i < kNekoOwnedSlots; ++i) {
-        const std::string key = indexedKey("CAT%d", i);
-        nekoOwned[i] = clampedShort(key, getShort(key), 0, kMaxCatStage);
-    }
-    const std::int16_t center = getShort("CEN0");
-    centerNeko = (center == kNone || (center >= 0 && center < kNekoCount)) ? center : kNone;
-    if (centerNeko != center) logRepair("CEN0", center, kNone);
-
-    gachaCount1 = finiteDouble("GCH0", 0.0);
-    gachaCount2 = finiteDouble("GCH1", 0.0);
-    gachaCount3 = finiteDouble("GCH2", 0.0);
-    for (int i = 0; i < kAchieveCount; ++i) {
-        achievements[i].cleared = kv.getBool(indexedKey("ACH%dclr", i));
-        items[i].onSale = kv.getBool(indexedKey("ACH%dsel", i));
-        items[i].bought = kv.getBool(indexedKey("ACH%dbuy", i));
+    for (const SaveEntry& entry : saveLayout()) {
+        switch (entry.id) {
+            case SaveId::Version:
+            case SaveId::SaveTime:
+                break;  // read above
+            case SaveId::BgChoice:
+                bgChoice = loadBackgroundChoice(*this);
+                break;
+            default:
+                for (int i = 0; i < entry.count; ++i) {
+                    if (!isFacilityKey(entry.id) || i < facilityCount()) loadKey(*this, entry, i);
+                }
+        }
     }
     // The outputs per tap and per second are taken as saved, not recomputed.
 }
@@ -324,7 +435,7 @@ void GameLayer::all_save() {
         saveDatIndex = 0;
     }
 
-    kv.setInt("saveTime", static_cast<int>(px::engine().platform().now()));
+    writeSaveKey(*this, SaveId::SaveTime);
     kv.flush();
 
     if (saveStep >= kFullSaveSteps) {
@@ -348,40 +459,52 @@ void GameLayer::all_save() {
 }
 
 // ---- the small save functions -----------------------------------------------
+// Each writes the keys its rule has changed and commits them at once.
+
+namespace {
+
+void writeKeys(const GameLayer& g, std::initializer_list<SaveId> ids, int index = 0) {
+    for (const SaveId id : ids) writeSaveKey(g, id, index);
+}
+
+// Outputs are stored, never recomputed at load, so every purchase that
+// changes them saves them too: otherwise a process killed before the next
+// background save would reload outputs that lag behind the levels bought.
+// A shop purchase changes watts, the outputs, the sale count, the global
+// bonus and the item's bought flag.
+void writeItemPurchase(const GameLayer& g, int i) {
+    writeKeys(g, {SaveId::Watts, SaveId::PerTap, SaveId::PerSecond, SaveId::SellItems, SaveId::BonusAll});
+    writeSaveKey(g, SaveId::ItemBought, i);
+}
+
+}  // namespace
 
 void GameLayer::shisetsu_save(int f) {
     if (f < 0 || f >= facilityCount()) return;
-    store().setDouble("DAT0", _watnow);
-    writeOutputs();
-    writeFacility(f);
+    writeKeys(*this, {SaveId::Watts, SaveId::PerTap, SaveId::PerSecond});
+    writeKeys(*this, {SaveId::FacilityLevel, SaveId::FacilityCost, SaveId::FacilityBaseCost}, f);
     store().flush();
 }
 
 void GameLayer::flg_save() {
-    store().setBool("SOC0", socketShown);
-    store().setBool("LIG0", lightOn);
+    writeKeys(*this, {SaveId::SocketShown, SaveId::LightOn});
     store().flush();
 }
 
 void GameLayer::neko_save(int c) {
     if (c < 0 || c >= kNekoCount) return;
-    setShort(indexedKey("CAT%d", c), nekoOwned[c]);
+    writeSaveKey(*this, SaveId::NekoStage, c);
     store().flush();
 }
 
 void GameLayer::gacha_save() {
-    px::KeyValueStore& kv = store();
-    kv.setDouble("DAT0", _watnow);
-    kv.setDouble("GCH0", gachaCount1);
-    kv.setDouble("GCH1", gachaCount2);
-    kv.setDouble("GCH2", gachaCount3);
-    kv.flush();
+    writeKeys(*this, {SaveId::Watts, SaveId::GachaCount1, SaveId::GachaCount2, SaveId::GachaCount3});
+    store().flush();
 }
 
 void GameLayer::achive_save(int a) {
     if (a < 0 || a >= kAchieveCount) return;
-    store().setBool(indexedKey("ACH%dclr", a), achievements[a].cleared);
-    store().setBool(indexedKey("ACH%dsel", a), items[a].onSale);
+    writeKeys(*this, {SaveId::AchieveCleared, SaveId::ItemOnSale}, a);
     store().flush();
 }
 
@@ -394,52 +517,45 @@ void GameLayer::item_save(int i) {
 void GameLayer::item_save2(int i, int f) {
     if (i < 0 || i >= kItemCount) return;
     writeItemPurchase(*this, i);
-    if (f >= 0 && f < kShisetsuCount) {
-        store().setDouble(indexedKey("BOP%d", f), bonusAdd[f]);
-        store().setDouble(indexedKey("BOK%d", f), bonusMul[f]);
-    }
+    if (f >= 0 && f < kShisetsuCount) writeKeys(*this, {SaveId::BonusAdd, SaveId::BonusMul}, f);
     store().flush();
 }
 
 void GameLayer::item_save3(int i, int f) {
     if (i < 0 || i >= kItemCount) return;
     writeItemPurchase(*this, i);
-    if (f >= 0 && f < kShisetsuCount) store().setDouble(indexedKey("BOS%d", f), bonusPerLevel[f]);
+    if (f >= 0 && f < kShisetsuCount) writeSaveKey(*this, SaveId::BonusPerLevel, f);
     store().flush();
 }
 
 void GameLayer::bg_save(int b) {
     if (b < 0 || b >= kBackgroundCount) return;
-    store().setBool(indexedKey("BG%d", b), bgOwned[b]);
+    writeSaveKey(*this, SaveId::BgOwned, b);
     store().flush();
 }
 
 void GameLayer::hiyo_save() {
-    store().setDouble("HIY0", hiyoRate);
-    store().setDouble("HIY1", hiyoMul);
+    writeKeys(*this, {SaveId::ChickRate, SaveId::ChickMul});
     store().flush();
 }
 
 void GameLayer::option_save() {
-    setShort("OPT0", numberStyle);
-    setShort("OPT1", bgChoice);
+    writeKeys(*this, {SaveId::NumberStyle, SaveId::BgChoice});
     store().flush();
 }
 
 void GameLayer::center_save() {
-    setShort("CEN0", centerNeko);
+    writeSaveKey(*this, SaveId::CenterNeko);
     store().flush();
 }
 
 void GameLayer::tuto_save() {
-    store().setBool("TUT0", infoBoardOpen);
-    setShort("TUT1", tutorialStage);
-    store().setBool("FGA0", gachaGuidePending);
+    writeKeys(*this, {SaveId::InfoBoardOpen, SaveId::TutorialStage, SaveId::GachaGuide});
     store().flush();
 }
 
 void GameLayer::sound_save() {
-    store().setDouble("SOU0", soundVolume);
+    writeSaveKey(*this, SaveId::SoundVolume);
     store().flush();
 }
 
