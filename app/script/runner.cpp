@@ -479,7 +479,7 @@ void ScriptRunner::editStore(const Command& cmd) {
             store.setBool(key, v == "true");
         } else if (type == "int") {
             parseInt(v, whole);
-            store.setInt(key, static_cast<int>(whole));
+            store.setInt64(key, whole);
         } else if (type == "double") {
             parseDoubleOrSpecial(v, number);
             store.setDouble(key, number);

@@ -125,7 +125,8 @@ bool checkArguments(const Command& cmd, std::string& error) {
             const std::string& v = cmd.arg(3);
             if (type == "string") return true;
             if (type == "bool" && (v == "true" || v == "false")) return true;
-            if (type == "int" && parseInt(v, whole) && whole >= INT_MIN && whole <= INT_MAX) return true;
+            // Store ints are 64-bit (times past 2038).
+            if (type == "int" && parseInt(v, whole)) return true;
             // A damaged file may hold anything, NaN and infinities included.
             if (type == "double" && parseDoubleOrSpecial(v, number)) return true;
             error = "store set: \"" + v + "\" is not a " + type + " (types: bool int double string)";

@@ -1,6 +1,7 @@
 #include "px/director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "node_internals.h"
 #include "px/render.h"
@@ -76,8 +77,9 @@ void Director::runWithScene(std::shared_ptr<Scene> scene) {
     if (scene_) Node::Internals::setRunning(*scene_, true);
 }
 
-void Director::frame(double dt) {
+void Director::frame(double requestedDt) {
     if (!animating_) return;
+    const double dt = std::isnan(requestedDt) ? 0.0 : std::clamp(requestedDt, 0.0, kMaxFrameSeconds);
     ++frames_;
     inFrame_ = true;
     dispatchTouches();
@@ -177,7 +179,10 @@ void Director::unregisterScheduled(Node* node) {
 // ---- touches -----------------------------------------------------------------------
 
 void Director::queueTouch(TouchPhase phase, Vec2 designLocation, int id) {
-    touchQueue_.push_back({phase, designLocation, id});
+    const auto bounded = [](float v) {
+        return std::isnan(v) ? 0.0f : std::clamp(v, -kMaxTouchCoordinate, kMaxTouchCoordinate);
+    };
+    touchQueue_.push_back({phase, {bounded(designLocation.x), bounded(designLocation.y)}, id});
 }
 
 void Director::dispatchTouches() {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 
 namespace px {
@@ -95,6 +96,12 @@ std::tm ScriptedPlatform::localTime(std::int64_t t) {
     if (zone_.empty()) return toUtc(t);
     const ScopedTimeZone scoped(zone_);
     return toLocal(t);
+}
+
+void ScriptedPlatform::advance(std::int64_t seconds) {
+    if (__builtin_add_overflow(now_, seconds, &now_))
+        now_ =
+            seconds > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
 void ScriptedPlatform::srand48(long seed) {

@@ -26,11 +26,16 @@ bool KeyValueStore::getBool(const std::string& key, bool fallback) const {
 int KeyValueStore::getInt(const std::string& key, int fallback) const {
     const std::int64_t* v = valueAs<std::int64_t>(values_, key);
     if (!v) return fallback;
-    // setInt only writes ints; a wider value can only come from an edited file,
-    // and the nearest int is a better reading than a wrapped one.
+    // A wider value (setInt64, or an edited file) reads as the nearest int,
+    // which is a better reading than a wrapped one.
     if (*v > INT_MAX) return INT_MAX;
     if (*v < INT_MIN) return INT_MIN;
     return static_cast<int>(*v);
+}
+
+std::int64_t KeyValueStore::getInt64(const std::string& key, std::int64_t fallback) const {
+    const std::int64_t* v = valueAs<std::int64_t>(values_, key);
+    return v ? *v : fallback;
 }
 
 double KeyValueStore::getDouble(const std::string& key, double fallback) const {

@@ -58,6 +58,12 @@ int clampToInt(std::int64_t seconds) {
     return static_cast<int>(std::clamp(seconds, lo, hi));
 }
 
+std::int64_t secondsBetween(std::int64_t then, std::int64_t now) {
+    std::int64_t difference = 0;
+    if (!__builtin_sub_overflow(now, then, &difference)) return difference;
+    return now > then ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 void creditTimeAway(OfflineBook& book, std::int64_t secondsSinceSave) {
     noticeClockBack(book, secondsSinceSave);
     creditBonusPart(book);

@@ -36,4 +36,8 @@ bool timeBoardMayShow(const OfflineBook& book, int gameState, bool infoBoardOpen
 // An int64 difference of two clock readings narrowed to int without wrapping.
 int clampToInt(std::int64_t seconds);
 
+// now - then, saturated at the ends of the int64 range: a stored time may be
+// anything an edited or damaged save holds.
+std::int64_t secondsBetween(std::int64_t then, std::int64_t now);
+
 }  // namespace purrlux

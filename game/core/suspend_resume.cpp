@@ -48,8 +48,7 @@ void GameLayer::suspend_save() {
 void GameLayer::resume_load() {
     if (outsidePlay(_gamestatus) || _interstatus != 1) return;
     px::Engine& engine = px::engine();
-    _passtime =
-        clampToInt(engine.platform().now() - static_cast<std::int64_t>(readSaveKey(SaveId::SaveTime)));
+    _passtime = clampToInt(secondsBetween(readSavedTime(), engine.platform().now()));
     _watnow = readSaveKey(SaveId::Watts);
     _plustap = readSaveKey(SaveId::PerTap);
     _plussec = readSaveKey(SaveId::PerSecond);
@@ -80,7 +79,7 @@ void GameLayer::passtime_manage() {
     std::int64_t sinceSave = 0;
     if (clockBackPending && !clockBackCharged) {
         px::Engine& engine = px::engine();
-        sinceSave = engine.platform().now() - static_cast<std::int64_t>(readSaveKey(SaveId::SaveTime));
+        sinceSave = secondsBetween(readSavedTime(), engine.platform().now());
     }
     creditTimeAway(book, sinceSave);
 

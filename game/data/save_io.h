@@ -3,6 +3,8 @@
 // background save share these, so every key is encoded one way.
 #pragma once
 
+#include <cstdint>
+
 #include "game/data/save_layout.h"
 
 namespace purrlux {
@@ -27,5 +29,8 @@ void applyNewGameValues(GameLayer& g);
 // The stored value of one key as a number (flags 0 or 1, 16-bit texts
 // decoded), without any range repair; an absent key reads as 0.
 double readSaveKey(SaveId id, int index = 0);
+
+// "saveTime" with all of its 64 bits (a double would round times far off).
+std::int64_t readSavedTime();
 
 }  // namespace purrlux

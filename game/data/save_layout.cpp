@@ -16,8 +16,9 @@ namespace {
 constexpr double kHuge = std::numeric_limits<double>::max();
 constexpr double kShortMin = std::numeric_limits<std::int16_t>::min();
 constexpr double kShortMax = std::numeric_limits<std::int16_t>::max();
-constexpr double kIntMin = std::numeric_limits<int>::min();
-constexpr double kIntMax = std::numeric_limits<int>::max();
+// Times are 64-bit: every stored time is legal (the rules saturate).
+constexpr double kInt64Min = static_cast<double>(std::numeric_limits<std::int64_t>::min());
+constexpr double kInt64Max = static_cast<double>(std::numeric_limits<std::int64_t>::max());
 
 constexpr int kCatsPerStep = 50;
 constexpr int kAchievementsPerStep = 20;
@@ -50,8 +51,8 @@ constexpr SaveEntry shortValue(SaveId id, const char* pattern, int count, double
 const std::array kLayout = {
     SaveEntry{SaveId::Version, "Version", 1, E::Text, 0, 0, 0, std::nullopt, R::Reset, 0, 0,
               "the layout version of a complete save"},
-    SaveEntry{SaveId::SaveTime, "saveTime", 1, E::Seconds, 0, kIntMin, kIntMax, std::nullopt, R::Clamp, -1, 0,
-              "wall-clock seconds of the last save (written with every step and the background save)"},
+    SaveEntry{SaveId::SaveTime, "saveTime", 1, E::Seconds, 0, kInt64Min, kInt64Max, std::nullopt, R::Clamp,
+              -1, 0, "wall-clock seconds of the last save (written with every step and the background save)"},
     flag(SaveId::InfoBoardOpen, "TUT0", 1, false, 1, 0, "infoBoardOpen"),
     shortValue(SaveId::TutorialStage, "TUT1", 1, 0, 0, kTutorialFinished, 1, 0, "tutorialStage"),
     // Watts may be negative (a clock set back charges the lost time).

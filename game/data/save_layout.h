@@ -25,7 +25,7 @@ enum class SaveEncoding : std::uint8_t {
     Flag,       // store bool
     Real,       // store double
     ShortText,  // a 16-bit value as a "%d" string; reads its leading decimal digits
-    Seconds,    // store int: a wall-clock time in seconds
+    Seconds,    // store int (64-bit): a wall-clock time in seconds
     Text,       // store string
 };
 

@@ -323,7 +323,7 @@ void writeValue(const SaveEntry& entry, int index, double value) {
             kv.setString(key, shortText(static_cast<int>(value)));
             break;
         case SaveEncoding::Seconds:
-            kv.setInt(key, static_cast<int>(px::engine().platform().now()));
+            kv.setInt64(key, px::engine().platform().now());
             break;
         case SaveEncoding::Text:
             kv.setString(key, kSaveVersion);
@@ -370,6 +370,10 @@ void applyNewGameValues(GameLayer& g) {
     }
 }
 
+std::int64_t readSavedTime() {
+    return store().getInt64(saveKey(SaveId::SaveTime));
+}
+
 double readSaveKey(SaveId id, int index) {
     const SaveEntry& entry = saveEntry(id);
     const std::string key = saveKey(entry, index);
@@ -382,7 +386,7 @@ double readSaveKey(SaveId id, int index) {
         case SaveEncoding::ShortText:
             return shortFromText(kv.getString(key));
         case SaveEncoding::Seconds:
-            return static_cast<double>(kv.getInt(key));
+            return static_cast<double>(kv.getInt64(key));
         case SaveEncoding::Text:
             break;  // not a number
     }
@@ -394,7 +398,7 @@ double readSaveKey(SaveId id, int index) {
 void GameLayer::dataload() {
     px::KeyValueStore& kv = store();
     const std::int64_t now = px::engine().platform().now();
-    if (now < kv.getInt(saveKey(SaveId::SaveTime))) clockBackPending = true;
+    if (now < readSavedTime()) clockBackPending = true;
 
     if (kv.getString(saveKey(SaveId::Version)) != kSaveVersion) {
         noSaveData = true;

@@ -66,11 +66,11 @@ TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAndPassesOnWhatIsLeft) {
     auto node = add();
     std::uint64_t doneAt = 0;
     EXPECT_DOUBLE_EQ(spawn({moveBy(0.2, {10, 0}), fadeOut(0.5)})->duration(), 0.5);
-    node->runAction(sequence({spawn({moveBy(0.2, {10, 0}), fadeOut(0.5)}), moveBy(0.5, {0, 50})}));
-    frames(1, 0.3);
+    node->runAction(sequence({spawn({moveBy(0.2, {10, 0}), fadeOut(0.4)}), moveBy(0.5, {0, 50})}));
+    frames(1, 0.25);
     EXPECT_NEAR(node->position().x, 10, 1e-4) << "the short child is done";
     EXPECT_GT(node->opacity(), 0);
-    frames(1, 0.3);  // 0.2 s ends the fade, 0.1 s of the next move
+    frames(1, 0.25);  // 0.15 s ends the fade, 0.1 s of the next move
     EXPECT_EQ(node->opacity(), 0);
     EXPECT_NEAR(node->position().y, 10, 1e-3);
     node->runAction(sequence({spawn({}), callFunc(markFrame(doneAt))}));
@@ -89,12 +89,12 @@ TEST_F(ActionTest, RepeatRunsWholeLapsAndALongFrameSpansSeveral) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 
     int forever = 0, instantForever = 0;
-    node->runAction(repeatForever(sequence({delay(0.5), callFunc([&] { ++forever; })})));
+    node->runAction(repeatForever(sequence({delay(0.05), callFunc([&] { ++forever; })})));
     node->runAction(repeatForever(callFunc([&] { ++instantForever; })));
-    frames(1, 1.6);
+    frames(1, 0.16);
     EXPECT_EQ(forever, 3);
     EXPECT_EQ(instantForever, 1) << "a lap without duration runs once per frame, never spins";
-    frames(1, 0.4);
+    frames(1, 0.04);
     EXPECT_EQ(forever, 4);
     EXPECT_EQ(node->numberOfRunningActions(), 2u);
 }
@@ -124,7 +124,7 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
     const Midway cases[] = {
         {"moveTo",
          [] {
-             return moveTo(1, {100, 50});
+             return moveTo(0.5, {100, 50});
          },
          [](Node& n) { EXPECT_NEAR(n.position().x, 50, 1e-3); },
          [](Node& n) {
@@ -132,7 +132,7 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
          }},
         {"jumpBy peaks mid-jump and lands",
          [] {
-             return jumpBy(1, {100, 0}, 40, 1);
+             return jumpBy(0.5, {100, 0}, 40, 1);
          },
          [](Node& n) {
              EXPECT_NEAR(n.position().x, 50, 1e-3);
@@ -143,7 +143,7 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
          }},
         {"jumpTo with two jumps is on the ground half way",
          [] {
-             return jumpTo(1, {80, 20}, 30, 2);
+             return jumpTo(0.5, {80, 20}, 30, 2);
          },
          [](Node& n) {
              EXPECT_NEAR(n.position().x, 40, 1e-3);
@@ -154,7 +154,7 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
          }},
         {"bezierTo from the start position",
          [] {
-             return bezierTo(1, {0, 100}, {100, 100}, {100, 0});
+             return bezierTo(0.5, {0, 100}, {100, 100}, {100, 0});
          },
          [](Node& n) {
              EXPECT_NEAR(n.position().x, 50, 1e-3);
@@ -163,7 +163,7 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
          [](Node& n) {
              EXPECT_EQ(n.position(), (Vec2{100, 0}));
          }},
-        {"scaleTo x and y", [] { return scaleTo(1, 3, 5); },
+        {"scaleTo x and y", [] { return scaleTo(0.5, 3, 5); },
          [](Node& n) {
              EXPECT_NEAR(n.scaleX(), 2, 1e-5);
              EXPECT_NEAR(n.scaleY(), 3, 1e-5);
@@ -174,7 +174,7 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
          }},
         {"tintTo",
          [] {
-             return tintTo(1, {0, 100, 255});
+             return tintTo(0.5, {0, 100, 255});
          },
          [](Node& n) {
              EXPECT_EQ(n.color(), (Color3B{128, 178, 255}));
@@ -182,16 +182,16 @@ TEST_F(ActionTest, IntervalActionsAtHalfTimeAndAtTheEnd) {
          [](Node& n) {
              EXPECT_EQ(n.color(), (Color3B{0, 100, 255}));
          }},
-        {"fadeTo", [] { return fadeTo(1, 55); }, [](Node& n) { EXPECT_EQ(n.opacity(), 155); },
+        {"fadeTo", [] { return fadeTo(0.5, 55); }, [](Node& n) { EXPECT_EQ(n.opacity(), 155); },
          [](Node& n) { EXPECT_EQ(n.opacity(), 55); }},
     };
     for (const Midway& c : cases) {
         SCOPED_TRACE(c.what);
         auto node = add();
         node->runAction(c.make());
-        frames(1, 0.5);
+        frames(1, 0.25);
         c.expectHalf(*node);
-        frames(1, 0.5);
+        frames(1, 0.25);
         c.expectEnd(*node);
         EXPECT_EQ(node->numberOfRunningActions(), 0u);
     }
@@ -205,10 +205,10 @@ TEST_F(ActionTest, RotateToTurnsTheShortWayInBothDirections) {
         SCOPED_TRACE(testing::Message() << turn.from << " -> " << turn.to);
         auto node = add();
         node->setRotation(turn.from);
-        node->runAction(rotateTo(1, turn.to));
-        frames(1, 0.5);
+        node->runAction(rotateTo(0.5, turn.to));
+        frames(1, 0.25);
         EXPECT_NEAR(std::fmod(node->rotation() + 720.f, 360.f), turn.halfWay, 1e-3);
-        frames(1, 0.5);
+        frames(1, 0.25);
         EXPECT_NEAR(node->rotation(), turn.to, 1e-4) << "ends on exactly the angle asked for";
     }
 }

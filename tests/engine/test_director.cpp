@@ -1,6 +1,7 @@
 // The Director (view, frame order, schedules, touch dispatch) and the Engine context.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,20 +164,56 @@ TEST_F(DirectorTest, IntervalCallbacksFireOncePerElapsedIntervalEvenInOneLongFra
     frames(1);
     EXPECT_EQ(calls.size(), 1u) << "sixty frames of 1/60 s make one second";
 
-    director().frame(3.5);
-    EXPECT_EQ(calls.size(), 4u);
-    director().frame(0.5);
-    EXPECT_EQ(calls.size(), 5u) << "the half second left over still counts";
-    EXPECT_FLOAT_EQ(calls.back(), 1.f);
+    // Replacing under the same key restarts the count.
+    node->schedule([&](float dt) { calls.push_back(dt); }, 0.1, "second");
+    director().frame(0.25);
+    EXPECT_EQ(calls.size(), 3u) << "one long frame fires every interval it covers";
+    director().frame(0.05);
+    EXPECT_EQ(calls.size(), 4u) << "the time left over still counts";
+    EXPECT_FLOAT_EQ(calls.back(), 0.1f);
 
-    // Replacing under the same key restarts the count; unscheduling stops it.
-    node->schedule([&](float) { calls.push_back(-1); }, 0.5, "second");
-    frames(30);
-    EXPECT_EQ(calls.back(), -1);
-    EXPECT_EQ(calls.size(), 6u);
     node->unschedule("second");
-    director().frame(5);
-    EXPECT_EQ(calls.size(), 6u);
+    director().frame(0.25);
+    EXPECT_EQ(calls.size(), 4u);
+}
+
+TEST_F(DirectorTest, OneFrameStepIsCappedAndNeverNegativeOrNotANumber) {
+    auto node = add();
+    int ticks = 0;
+    node->schedule([&](float) { ++ticks; }, 1.0, "second");
+    // A huge step would otherwise catch up 1e30 intervals and never return.
+    const struct {
+        double dt;
+        double advances;
+    } cases[] = {{1e30, Director::kMaxFrameSeconds},
+                 {5.0, Director::kMaxFrameSeconds},
+                 {-3.0, 0.0},
+                 {std::numeric_limits<double>::quiet_NaN(), 0.0},
+                 {std::numeric_limits<double>::infinity(), Director::kMaxFrameSeconds}};
+    for (const auto& c : cases) {
+        const double before = director().totalTime();
+        director().frame(c.dt);
+        EXPECT_DOUBLE_EQ(director().totalTime() - before, c.advances) << "dt " << c.dt;
+    }
+    EXPECT_EQ(ticks, 0) << "three capped steps make 0.75 s";
+}
+
+TEST_F(DirectorTest, TouchesFarOffTheScreenAreHeldWithinTheStatedRange) {
+    auto node = add();
+    std::vector<Vec2> seen;
+    auto listener = std::make_shared<TouchListener>();
+    listener->onBegan = [&](const Touch& t) {
+        seen.push_back(t.location);
+        return true;
+    };
+    node->setTouchListener(listener);
+    director().queueTouch(TouchPhase::Began, {3e38f, -std::numeric_limits<float>::infinity()});
+    director().queueTouch(TouchPhase::Ended, {0, 0});
+    director().queueTouch(TouchPhase::Began, {std::numeric_limits<float>::quiet_NaN(), 12});
+    frames(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], Vec2(Director::kMaxTouchCoordinate, -Director::kMaxTouchCoordinate));
+    EXPECT_EQ(seen[1], Vec2(0, 12));
 }
 
 TEST_F(DirectorTest, CallbacksMayUnscheduleOrReplaceThemselvesAndRunInSchedulingOrder) {
@@ -196,7 +233,7 @@ TEST_F(DirectorTest, CallbacksMayUnscheduleOrReplaceThemselvesAndRunInScheduling
         },
         0.1, "once");
     frames(1);
-    director().frame(1.0);  // would be ten ticks; the first unschedules itself
+    director().frame(0.25);  // would be two ticks; the first unschedules itself
     EXPECT_EQ(log, (std::vector<std::string>{"second", "first", "second", "first again"}));
     EXPECT_EQ(ticks, 1);
 }

@@ -294,6 +294,8 @@ TEST_F(SqliteStoreTest, EveryTypeRoundTripsExactlyAcrossReopen) {
         store->setInt("max", INT_MAX);
         store->setInt("min", INT_MIN);
         store->setInt("saveTime", 1767225600);
+        store->setInt64("in2039", 2195000000);
+        store->setInt64("int64min", INT64_MIN);
         for (std::size_t i = 0; i < std::size(doubles); ++i)
             store->setDouble("d" + std::to_string(i), doubles[i]);
         store->setDouble("nan", std::nan(""));
@@ -314,6 +316,11 @@ TEST_F(SqliteStoreTest, EveryTypeRoundTripsExactlyAcrossReopen) {
     EXPECT_EQ(store->getInt("max"), INT_MAX);
     EXPECT_EQ(store->getInt("min"), INT_MIN);
     EXPECT_EQ(store->getInt("saveTime"), 1767225600);
+    EXPECT_EQ(store->getInt64("saveTime"), 1767225600) << "a time an older build wrote as an int";
+    EXPECT_EQ(store->getInt64("in2039"), 2195000000);
+    EXPECT_EQ(store->getInt("in2039"), INT_MAX) << "narrowed to the nearest int, never wrapped";
+    EXPECT_EQ(store->getInt64("int64min"), INT64_MIN);
+    EXPECT_EQ(store->getInt64("t", -7), -7) << "types stay strict";
     for (std::size_t i = 0; i < std::size(doubles); ++i) {
         EXPECT_EQ(bitsOf(store->getDouble("d" + std::to_string(i), 99.0)), bitsOf(doubles[i])) << doubles[i];
     }
@@ -325,7 +332,7 @@ TEST_F(SqliteStoreTest, EveryTypeRoundTripsExactlyAcrossReopen) {
     EXPECT_EQ(store->getString("retyped"), "now text");
     EXPECT_EQ(store->getInt("retyped", -1), -1);
     EXPECT_FALSE(store->has("erased"));
-    EXPECT_EQ(store->all().size(), 5u + std::size(doubles) + 1 + std::size(strings) + 2);
+    EXPECT_EQ(store->all().size(), 7u + std::size(doubles) + 1 + std::size(strings) + 2);
     EXPECT_TRUE(log.recent().empty());
 }
 

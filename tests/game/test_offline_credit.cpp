@@ -165,6 +165,17 @@ TEST(OfflineCredit, ClockDifferencesNarrowWithoutWrapping) {
     EXPECT_EQ(clampToInt(-3600), -3600);
     EXPECT_EQ(clampToInt(std::int64_t{1} << 40), std::numeric_limits<int>::max());
     EXPECT_EQ(clampToInt(-(std::int64_t{1} << 40)), std::numeric_limits<int>::min());
+
+    // A stored time may be anything a damaged save holds.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t k2039 = 2195000000;
+    const struct {
+        std::int64_t then, now, expected;
+    } cases[] = {{k2039 - 10, k2039, 10}, {kMin, k2039, kMax}, {kMax, k2039, k2039 - kMax},
+                 {kMax, -k2039, kMin},    {kMin, kMax, kMax},  {kMax, kMin, kMin}};
+    for (const auto& c : cases)
+        EXPECT_EQ(secondsBetween(c.then, c.now), c.expected) << c.then << " -> " << c.now;
 }
 
 }  // namespace

@@ -43,9 +43,8 @@ class Loop {
 public:
     // Seconds without focus after which the app counts as sent away.
     static constexpr double kUnfocusedSeconds = 30.0;
-    // Longest frame step: a stall (a dragged window, a suspended laptop) does
-    // not turn into one huge frame; time away is the game's offline credit.
-    static constexpr double kMaxFrameSeconds = 0.25;
+    // Longest frame step: the Director's own cap.
+    static constexpr double kMaxFrameSeconds = Director::kMaxFrameSeconds;
 
     Loop(Window& window, Engine& engine, Application& app, LoopOptions options = {});
 

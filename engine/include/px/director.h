@@ -77,7 +77,16 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    // Run one frame of dt seconds (see the order above).
+    // Longest frame step: a stall (a dragged window, a suspended laptop, a
+    // script asking for a huge step) never becomes one huge frame; time
+    // really spent away is the game's offline credit, not a frame.
+    static constexpr double kMaxFrameSeconds = 0.25;
+    // Touches are kept within this distance of the origin, so a location far
+    // off the screen still converts to an int in the game's hit tests.
+    static constexpr float kMaxTouchCoordinate = 1.0e6f;
+
+    // Run one frame of dt seconds (see the order above); dt is brought into
+    // 0 .. kMaxFrameSeconds (a non-number counts as 0).
     void frame(double dt);
     // Frames run so far; inside frame() this counts the frame in progress.
     std::uint64_t frameCount() const { return frames_; }

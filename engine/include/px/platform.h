@@ -65,7 +65,8 @@ public:
     std::uint32_t arc4random() override;
 
     void setNow(std::int64_t t) { now_ = t; }
-    void advance(std::int64_t seconds) { now_ += seconds; }
+    // Saturates at the ends of the int64 range rather than wrap around.
+    void advance(std::int64_t seconds);
     // An IANA zone such as "Asia/Tokyo"; "" = UTC.
     void setTimeZone(std::string zone) { zone_ = std::move(zone); }
     const std::string& timeZone() const { return zone_; }

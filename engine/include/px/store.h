@@ -29,10 +29,14 @@ public:
 
     bool getBool(const std::string& key, bool fallback = false) const;
     int getInt(const std::string& key, int fallback = 0) const;
+    // The whole stored integer: times in seconds since the epoch, which pass
+    // the int range in 2038. getInt narrows the same value to the nearest int.
+    std::int64_t getInt64(const std::string& key, std::int64_t fallback = 0) const;
     double getDouble(const std::string& key, double fallback = 0.0) const;
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     void setBool(const std::string& key, bool v) { put(key, StoreValue{v}); }
     void setInt(const std::string& key, int v) { put(key, StoreValue{std::int64_t{v}}); }
+    void setInt64(const std::string& key, std::int64_t v) { put(key, StoreValue{v}); }
     void setDouble(const std::string& key, double v) { put(key, StoreValue{v}); }
     void setString(const std::string& key, const std::string& v) { put(key, StoreValue{v}); }
     bool has(const std::string& key) const { return values_.count(key) != 0; }
