@@ -1,11 +1,27 @@
-// Handlers of screens and rules that arrive with later issues. Each body is
-// empty so the frame update, the dispatch table and the start-up can call
-// them now; an issue that builds a screen deletes its entries from here.
+// The empty handlers of the screens that are not built yet, all in one
+// place: the buttons, the frame update, the dispatch table and the touch
+// routing call them now, and each does nothing until its screen exists. A
+// screen that lands deletes its entries here and defines them in its own file.
 #include "game/data/game_layer.h"
 
 namespace purrlux {
 
-// Shop, collection book, draws.
+// Main-screen buttons ("設定", "お店", "ねこ交代", "ガチャ", the share logos, the
+// video icon) and the chick.
+void GameLayer::midAction0() {}   // the options screen arrives later
+void GameLayer::midAction2() {}   // the shop arrives later
+void GameLayer::neko_koukan() {}  // the cat exchange arrives later
+void GameLayer::gacha_gamen() {}  // the draw screen arrives later
+void GameLayer::snsAction0() {}   // sharing arrives later
+void GameLayer::snsAction1() {}   // sharing arrives later
+void GameLayer::dougaAction() {}  // the rewarded video arrives later
+void GameLayer::showHiyo() {}     // the chick arrives later
+
+// Title buttons ("ねこ図鑑", "データ初期化").
+void GameLayer::openAction2() {}   // the collection book arrives later
+void GameLayer::debugAction4() {}  // the data reset dialog arrives later
+
+// Per-state frame handlers of the shop, collection book and draws.
 void GameLayer::update_shop() {}      // the shop arrives later
 void GameLayer::update_gacha() {}     // the draw screen arrives later
 void GameLayer::update_zukan() {}     // the collection book arrives later

@@ -4,7 +4,8 @@
 // Screens are not scenes: each is a set of children of this layer, found
 // again by integer tags, and the current screen is _gamestatus. The methods
 // are spread over per-concern source files (game/core, game/data,
-// game/economy, game/draw, game/meta); this header is the single declaration.
+// game/economy, game/meta); this header is the single declaration. The
+// romanised names are the game's own vocabulary: docs/GLOSSARY.md explains them.
 //
 // Fields keep their declaration order (the simulator's field registry and the
 // save layout follow it). Every field starts as zero, false or an empty
@@ -61,61 +62,61 @@ public:
     void update_savemake();  // state 13, every frame
 
     // ---- frame update and the one-second tick ---------------------------------
-    void update(float dt);
+    void update(float dt);    // the frame update: earning, labels, then the handler of the state
     void autosave(float);     // historical name: counts the video bonus down, saves nothing
-    void update_option();     // state 5
-    void update_miseba();     // state 9
-    void update_dougawait();  // state 14
-    void passtime_manage();   // credits pending time away
+    void update_option();     // state 5: the volume slider
+    void update_miseba();     // state 9 (miseba = the big scene): the rising bubbles of a draw
+    void update_dougawait();  // state 14 (douga = video): waits for the video to end
+    void passtime_manage();   // credits pending time away (passtime)
 
     // Animation utilities acting on a direct child of the layer found by tag;
     // only groups 1, 2 and 3 act, and a missing child is skipped.
-    void call_fadein(int tag, int group, double seconds);
-    void call_fadeout(int tag, int group, double seconds);
-    void call_zorder(int tag, int group, int z);
-    void call_frameout(int tag, int group);
-    void call_remove(int tag, int group);
+    void call_fadein(int tag, int group, double seconds);   // fade in over `seconds`
+    void call_fadeout(int tag, int group, double seconds);  // fade out over `seconds`
+    void call_zorder(int tag, int group, int z);            // set its z-order
+    void call_frameout(int tag, int group);                 // park it at (0, -500), out of sight
+    void call_remove(int tag, int group);                   // remove it with cleanup
 
     // ---- touch ------------------------------------------------------------------
-    void touch_eventset();
+    void touch_eventset();                      // installs the layer's touch listener
     bool onTouchBegan(const px::Touch& touch);  // claims every touch
-    void onTouchMoved(const px::Touch& touch);
-    void onTouchEnded(const px::Touch& touch);
+    void onTouchMoved(const px::Touch& touch);  // strokes, list drags
+    void onTouchEnded(const px::Touch& touch);  // list taps and releases, stamps, flicks
 
     // ---- per-state handlers and main-screen animations of the frame update ----
-    void tuto_check();
-    void achive_check();
-    void update_result(long levelSum);
-    void update_shop();
-    void update_gacha();
-    void update_zukan();
-    void sns_back();
-    void update_topbutton();
-    void update_mini();
-    void hiyo_move();
-    void mark_move();
-    void misec_move();
-    void gacha_awaset(int index);
-    void gacha_init();
-    void showTitle();
+    void tuto_check();    // tuto = tutorial: opens the board of the current stage when it is due
+    void achive_check();  // achive = achievement: unlocks the next one whose condition is met
+    void update_result(long levelSum);  // state 2: the results list (levelSum: all facility levels)
+    void update_shop();                 // state 3: the shop's frame work
+    void update_gacha();                // state 6 (gacha = capsule draw): the draw screen's frame work
+    void update_zukan();                // state 7 (zukan = collection book): the book's frame work
+    void sns_back();                    // sns = sharing: the share flow came back from the host
+    void update_topbutton();            // lights the facility buttons that became affordable, with a bell
+    void update_mini();                 // moves the flying facility icons (mini) to the cat or the blackboard
+    void hiyo_move();                   // hiyo = chick: moves the chick across the main screen
+    void mark_move();                   // bobs the badges and the tutorial pointer (mark)
+    void misec_move();                  // misec = per second: the count-up of the per-second label
+    void gacha_awaset(int index);       // awa = bubble: restarts bubble `index` of the draw animation
+    void gacha_init();                  // fills the draw pools and prices from the collection
+    void showTitle();                   // builds the title screen
 
     // ---- save store -------------------------------------------------------------
-    void dataload();
-    void all_save();
-    void shisetsu_save(int f);
-    void flg_save();
-    void neko_save(int c);
-    void gacha_save();
-    void achive_save(int a);
-    void item_save(int i);
-    void item_save2(int i, int f);
-    void item_save3(int i, int f);
-    void bg_save(int b);
-    void hiyo_save();
-    void option_save();
-    void center_save();
-    void tuto_save();
-    void sound_save();
+    void dataload();                // reads the whole save once at start, repairing out-of-range values
+    void all_save();                // one step of the 26-step full save (one a frame)
+    void shisetsu_save(int f);      // shisetsu = facility: watts, outputs and facility f
+    void flg_save();                // flg = flags: the socket and the lamp
+    void neko_save(int c);          // neko = cat: the growth stage of cat c
+    void gacha_save();              // watts and the three draw counts
+    void achive_save(int a);        // achievement a cleared and its item on sale
+    void item_save(int i);          // a bought item: watts, outputs, sale count, global bonus, its flag
+    void item_save2(int i, int f);  // item_save plus facility f's added and multiplied bonus
+    void item_save3(int i, int f);  // item_save plus facility f's per-level bonus
+    void bg_save(int b);            // bg = background: background b owned
+    void hiyo_save();               // the chick's rate and reward factor
+    void option_save();             // the number style and the background choice
+    void center_save();             // the cat chosen for the middle of the main screen
+    void tuto_save();               // the tutorial stage, the open-board flag and the draw guide flag
+    void sound_save();              // the volume
 
     // ---- number formatting --------------------------------------------------------
     // Writes value in the given style with `decimals` decimals into numberText.
@@ -323,72 +324,73 @@ public:
     std::string nekoAnimeIds[kNekoCount];
 
     // ---- added by other subsystems ----
-    // Application callbacks while playing (not in states 11..13): the
-    // background save of the fast-changing values and their reload on return.
-    static void suspend_save();
-    static void resume_load();
+    // Application callbacks while playing (not in states 11..13).
+    static void suspend_save();  // background save of the fast-changing values
+    static void resume_load();   // their reload when the app comes back
 
     // Main screen (game/economy/main_screen.cpp): the screen itself, the
     // sub-screen frame laid over it, the peeking cat and the number style.
-    void showBackground();
-    void Maingame_Start();
-    void showBlackNeko();
-    void showTimerLabel();
-    void showMidButton();
-    void midAction0();   // options: the screen arrives later
-    void midAction2();   // shop: the screen arrives later
-    void midAction3();   // facility list
-    void neko_koukan();  // cat exchange: arrives later
-    void gacha_gamen();  // draw screen: arrives later
-    void snsAction0();   // share to Facebook: arrives later
-    void snsAction1();   // share to Twitter: arrives later
-    void dougaAction();  // rewarded video: arrives later
-    void showHiyo();     // the chick: arrives later
-    void showSubview();
-    void showSub_cback();
-    void sub_back();
-    void main_open();
-    void showNekowindow();
-    void watAction();
+    void showBackground();  // the background, cat window and title board that stay for the run
+    void Maingame_Start();  // builds the main screen when play starts
+    void showBlackNeko();   // the lamp, the petting cat, the socket and the petting area
+    void showTimerLabel();  // the blackboard with the watts and the per-second label
+    void showMidButton();   // the menu row, badges, and the draw, exchange, share and video buttons
+    // The main-screen buttons; the screens marked "later" are empty in
+    // game/core/later_screens.cpp until they are built.
+    void midAction0();      // "設定": the options screen (later)
+    void midAction2();      // "お店": the shop (later)
+    void midAction3();      // "施設": the facility list
+    void neko_koukan();     // "ねこ交代" (koukan = exchange): swaps the cat in the middle (later)
+    void gacha_gamen();     // "ガチャ" (gamen = screen): the draw screen (later)
+    void snsAction0();      // the Facebook logo: share (later)
+    void snsAction1();      // the Twitter logo: share (later)
+    void dougaAction();     // the video icon (douga = video): the rewarded-video board (later)
+    void showHiyo();        // the chick (hiyo) that crosses the screen (later)
+    void showSubview();     // opens the frame of a sub-screen over the main screen
+    void showSub_cback();   // cback = callback: the sub-screen background has faded in
+    void sub_back();        // closes the sub-screen frame
+    void main_open();       // rebuilds the main screen's heavy parts after a sub-screen
+    void showNekowindow();  // the peeking cat in the cat window; re-arms itself
+    void watAction();       // wat = watts: the number-style buttons "コンマ表示" and "単位表示"
     // The main screen's cat keeps only its own animation data loaded.
-    void njson_manage(int cat);
-    void neko_kaihou(int cat);
-    void set_nekoanime();
+    void njson_manage(int cat);  // njson = the cat's animation export: loads cat's, drops the others
+    void neko_kaihou(int cat);   // kaihou = release: drops cat's animation data
+    void set_nekoanime();        // the next idle movement of the main screen's cat
 
     // Facilities (game/economy/facilities.cpp).
-    void topAction0();
-    void topAction1();
-    void topAction2();
-    void topAction3();
-    void topAction4();
-    void topAction5();
-    void topAction6();
-    void topAction7();
-    void topAction8();
-    void topAction9();
-    void topAction(int index);
-    void recalcOutput();
-    void showTopButton();
-    void showShiListview();
+    void topAction0();          // the button of facility 0 (also removes the tutorial pointer)
+    void topAction1();          // the button of facility 1
+    void topAction2();          // the button of facility 2
+    void topAction3();          // the button of facility 3
+    void topAction4();          // the button of facility 4
+    void topAction5();          // the button of facility 5
+    void topAction6();          // the button of facility 6
+    void topAction7();          // the button of facility 7
+    void topAction8();          // the button of facility 8
+    void topAction9();          // the button of facility 9
+    void topAction(int index);  // buys one level of facility `index`
+    void recalcOutput();        // the outputs per tap and per second from levels and bonuses
+    void showTopButton();       // the facility button row with its level and price labels
+    void showShiListview();     // the facility list screen (shi = shisetsu)
 
     // Title screen, stamps and tutorial (game/meta/title.cpp).
-    void openAction1();              // start
-    void openAction2();              // collection book: arrives later
-    void debugAction1();             // erase the stamps
-    void debugAction4();             // data reset: arrives later
+    void openAction1();              // "スタート": start playing
+    void openAction2();              // "ねこ図鑑": the collection book (later)
+    void debugAction1();             // "スタンプをけす": erase the stamps
+    void debugAction4();             // "データ初期化": the data reset dialog (later)
     void openAc1_cback();            // the start fade-out ended: build the main screen
     void title_stamp(int x, int y);  // touch ended on the title screen
     void set_biganime();             // next idle movement of the big cat
     // Info boards (game/meta/info_board.cpp): tutorial boards 0..6, draw
     // guide 7, help 8, video 9, clock warning 10.
-    void showInfo(int board);
-    void info_cback();
-    void infoAction_back();
-    void info_cback2();
+    void showInfo(int board);  // opens info board `board`
+    void info_cback();         // the board's back button has faded in: enables it
+    void infoAction_back();    // the board's back button ("もどる"): starts closing it
+    void info_cback2();        // the board has faded out: unlocks the screen, advances the tutorial
     // Back buttons of the help board (8) and the video board (9); their
     // screens arrive later (empty bodies in game/core/later_screens.cpp).
-    void asobipop_close();
-    void dougaAction_back();
+    void asobipop_close();    // asobi = how to play: closes the help pages
+    void dougaAction_back();  // closes the video board
 
     // Touch routing and petting (game/core/touch.cpp, game/economy/petting.cpp).
     void TouchMain(int x, int y);       // touch began on the main screen
@@ -396,28 +398,28 @@ public:
     void nade_set(int x, int y);        // pays one stroke, label at (x, y)
     void showPlusLabel();               // the ring of stroke labels (tags 40..49)
     // Results screen touches (defined with the results screen, game/meta).
-    void TouchResult(int x, int y);
-    void result_bubble(int index);  // a tap on icon `index` shows its bubble
+    void TouchResult(int x, int y);  // touch on the results screen: a tap on an icon
+    void result_bubble(int index);   // a tap on icon `index` shows its bubble
     // Touch handlers of screens that arrive later (empty bodies in
     // game/core/later_screens.cpp until then).
     void hiyo_touch(int x, int y);  // the chick tap, second half of TouchMain
-    void TouchShop(int x, int y);
-    void TouchZukan(int x, int y);
-    void shopmesset(int item);  // 9999 clears the description
-    void shop_buy(int item);    // the second tap on the selected item
-    void syousaiset(int cat);
-    void syousai_flick(int dir);  // 0 right, 1 left
+    void TouchShop(int x, int y);   // touch began on the shop's item grid
+    void TouchZukan(int x, int y);  // touch began on the collection book (zukan)
+    void shopmesset(int item);      // mes = message: item's description; 9999 clears it
+    void shop_buy(int item);        // the second tap on the selected item
+    void syousaiset(int cat);       // opens the detail view (syousai = detail) of cat `cat`
+    void syousai_flick(int dir);    // a flick in the detail view: 0 right, 1 left
     // Offline earnings (game/core/suspend_resume.cpp): a clock set back is
     // charged once while clockBackPending waits for the time board.
     bool clockBackCharged = false;
 
     // Achievements and results (game/meta/achievements.cpp).
     void showAchive(int index);  // the unlock popup of achievement `index`
-    void midAction1();           // opens the results screen
+    void midAction1();           // "実績": opens the results screen
     void showResultLabel();      // the five running totals (tags 201..205)
     void showResultButton();     // the icon grid (tags 300..395), placed by listScroll
-    void showResultMes();        // the bubble (210) and its labels (211..213), parked
-    void result_Back();          // the sub-screen back button, by _gamestatus
+    void showResultMes();        // mes = message: the bubble (210) and its labels (211..213), parked
+    void result_Back();          // "もどる" of a sub-screen: closes it, by _gamestatus
 };
 
 }  // namespace purrlux

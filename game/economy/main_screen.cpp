@@ -308,17 +308,6 @@ void GameLayer::showMidButton() {
     window->setVisible(tutorialDone && _dougatime >= 1);
 }
 
-// ---- buttons whose screens arrive later ----------------------------------------------
-
-void GameLayer::midAction0() {}   // the options screen arrives later
-void GameLayer::midAction2() {}   // the shop arrives later
-void GameLayer::neko_koukan() {}  // the cat exchange arrives later
-void GameLayer::gacha_gamen() {}  // the draw screen arrives later
-void GameLayer::snsAction0() {}   // sharing arrives later
-void GameLayer::snsAction1() {}   // sharing arrives later
-void GameLayer::dougaAction() {}  // the rewarded video arrives later
-void GameLayer::showHiyo() {}     // the chick arrives later
-
 // ---- the peeking cat ---------------------------------------------------------------
 
 void GameLayer::showNekowindow() {

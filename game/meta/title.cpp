@@ -163,14 +163,6 @@ void GameLayer::debugAction1() {
     for (int tag = kStampTagFirst; tag <= kStampTagLast; ++tag) removeChildByTag(tag, true);
 }
 
-void GameLayer::debugAction4() {
-    // The data reset dialog arrives with its own screen.
-}
-
-void GameLayer::openAction2() {
-    // The collection book opened from the title arrives with the book itself.
-}
-
 void GameLayer::openAction1() {
     px::engine().audio().playEffect(kSoundOk);
     if (bigAnime) bigAnime->runAction(px::fadeOut(kFadeSeconds));
