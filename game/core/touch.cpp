@@ -1,10 +1,11 @@
 // Touch routing: every touch the buttons leave alone reaches the layer, and
 // goes by the current screen to its handler, to the petting stroke test, to
-// the drag-and-scroll gesture of the three scrolling lists, or to the taps of
-// the lists, the cat detail view and the title screen.
+// the drag-and-coast gesture of the three scrolling lists (list_gesture.h), or
+// to the taps of the lists, the cat detail view and the title screen.
 #include <cstdlib>
 #include <memory>
 
+#include "game/core/list_gesture.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "px/engine.h"
@@ -13,45 +14,11 @@ namespace purrlux {
 
 namespace {
 
-// A press becomes a drag once the finger has moved this far.
-constexpr int kDragDistance = 21;
 // A flick in the detail view: farther than this, in fewer frames than that.
 constexpr int kFlickDistance = 20;
 constexpr int kFlickFrames = 15;
 
-// Shop rows begin to scroll once a seventh row is needed.
-constexpr int kShopRowsWithoutScroll = 37;
-
 const px::Vec2 kCursorParked{0, -200};
-
-// What the drag gesture needs to know of one scrolling list.
-struct ListScreen {
-    int firstTag = 0;
-    int entryCount = 0;
-    int dropAboveY = 0;  // a touch higher than this is forgotten
-    double maxScroll = 0;
-};
-
-double shopMaxScroll(int itemsOnSale) {
-    if (itemsOnSale < kShopRowsWithoutScroll) return 0;
-    return ((itemsOnSale - kShopRowsWithoutScroll) / 6 + 1) * 100 + 50;
-}
-
-bool listScreenOf(int state, ListScreen& out) {
-    switch (state) {
-        case STATE_RESULTS:
-            out = {kTagFirstResultIcon, kAchieveCount, 630, 1090};
-            return true;
-        case STATE_SHOP:
-            out = {kTagFirstShopRow, kItemCount, 630, shopMaxScroll(GameLayer::_sellitem)};
-            return true;
-        case STATE_COLLECTION:
-            out = {kTagFirstCatCell, kNekoCount, 817, 7880};
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Whether the node, as drawn, covers a point of the layer's space.
 bool covers(const px::Node& node, const px::Node& layer, px::Vec2 point) {
@@ -60,6 +27,37 @@ bool covers(const px::Node& node, const px::Node& layer, px::Vec2 point) {
     const px::Vec2 inParent =
         parent == &layer ? point : parent->convertToNodeSpace(layer.convertToWorldSpace(point));
     return node.boundingBox().contains(inParent);
+}
+
+// The first entry of the list whose node covers the point; kNone for none.
+int entryAt(const GameLayer& layer, const ListShape& list, px::Vec2 point) {
+    for (int i = 0; i < list.entryCount; ++i) {
+        const px::Node* entry = layer.childByTag(list.firstTag + i);
+        if (entry && covers(*entry, layer, point)) return i;
+    }
+    return kNone;
+}
+
+// A press turned into a drag: whatever the press had selected lets go.
+void letGoOfPress(GameLayer& layer, const ListShape& list) {
+    switch (GameLayer::_gamestatus) {
+        case STATE_RESULTS:
+            if (layer.cursorAnime) layer.cursorAnime->setPosition(kCursorParked);
+            layer.call_frameout(kTagBubble, 1);
+            for (int tag = kTagBubbleName; tag <= kTagBubbleText; ++tag) layer.call_frameout(tag, 2);
+            break;
+        case STATE_SHOP:
+            if (layer.cursorAnime) layer.cursorAnime->setPosition(kCursorParked);
+            layer.shopmesset(kNone);
+            layer.shopSelected = kNone;
+            break;
+        case STATE_COLLECTION:
+            if (px::Node* cell = layer.childByTag(list.firstTag + layer.listTouchedIndex))
+                cell->setColor(px::Color3B::white());
+            break;
+        default:
+            break;
+    }
 }
 
 // Touches arrive in design space; everything on screen is laid out in the
@@ -124,58 +122,12 @@ void GameLayer::onTouchMoved(const px::Touch& touch) {
         nade_check(p.x, p.y);
         return;
     }
-    ListScreen list;
-    if (!listScreenOf(_gamestatus, list)) return;
-
-    const int y = static_cast<int>(p.y);
-    if (listTouchMode == kListPressed) {
-        if (y > list.dropAboveY) {
-            listTouchMode = kListIdle;
-            return;
-        }
-        bool startDrag = std::abs(listTouchY - y) >= kDragDistance;
-        if (!startDrag) {
-            int under = kNone;
-            for (int i = 0; i < list.entryCount; ++i) {
-                const px::Node* entry = childByTag(list.firstTag + i);
-                if (entry && covers(*entry, *this, p)) {
-                    under = i;
-                    break;
-                }
-            }
-            startDrag = under != listTouchedIndex;
-        }
-        if (!startDrag) return;
-        listTouchMode = kListDragging;
-        listTouchY = y;
-        switch (_gamestatus) {
-            case STATE_RESULTS:
-                if (cursorAnime) cursorAnime->setPosition(kCursorParked);
-                call_frameout(kTagBubble, 1);
-                for (int tag = kTagBubbleName; tag <= kTagBubbleText; ++tag) call_frameout(tag, 2);
-                break;
-            case STATE_SHOP:
-                if (cursorAnime) cursorAnime->setPosition(kCursorParked);
-                shopmesset(kNone);
-                shopSelected = kNone;
-                break;
-            case STATE_COLLECTION:
-                if (px::Node* cell = childByTag(list.firstTag + listTouchedIndex))
-                    cell->setColor(px::Color3B::white());
-                break;
-            default:
-                break;
-        }
-    } else if (listTouchMode == kListDragging) {
-        if (y > list.dropAboveY) {
-            listTouchMode = kListIdle;
-            return;
-        }
-        listScroll -= listTouchY - y;
-        listTouchY = y;
-        if (listScroll < 0) listScroll = 0;
-        if (listScroll > list.maxScroll) listScroll = list.maxScroll;
-    }
+    ListShape list;
+    if (!listShapeOf(_gamestatus, list)) return;
+    ListGesture gesture = listGestureOf(*this);
+    const ListMoveResult moved =
+        listMove(gesture, static_cast<int>(p.y), list, [&] { return entryAt(*this, list, p); });
+    if (moved == ListMoveResult::DragStarted) letGoOfPress(*this, list);
 }
 
 void GameLayer::onTouchEnded(const px::Touch& touch) {
@@ -183,30 +135,20 @@ void GameLayer::onTouchEnded(const px::Touch& touch) {
     const int x = static_cast<int>(p.x);
     const int y = static_cast<int>(p.y);
 
-    if (_gamestatus == STATE_RESULTS || _gamestatus == STATE_SHOP || _gamestatus == STATE_COLLECTION) {
-        if (listTouchMode == kListDragging) {
-            // The screen's frame handler lets the list coast from here.
-            listReleaseY = y;
-            listTouchMode = kListReleased;
-            return;
-        }
-        if (listTouchMode != kListPressed) return;
+    ListShape list;
+    if (listShapeOf(_gamestatus, list)) {
+        // A released drag coasts in the screen's frame handler; only a tap acts here.
+        ListGesture gesture = listGestureOf(*this);
+        if (listRelease(gesture, y) != ListReleaseResult::Tap) return;
     }
 
     switch (_gamestatus) {
         case STATE_RESULTS:
             result_bubble(listTouchedIndex);
-            listTouchMode = kListIdle;
             break;
         case STATE_SHOP: {
-            int row = kNone;
-            for (int i = 0; i < kItemCount; ++i) {
-                const px::Node* icon = childByTag(kTagFirstShopRow + i);
-                if (icon && covers(*icon, *this, p)) {
-                    row = i;
-                    break;
-                }
-            }
+            // The item under the lifted finger, not the one pressed.
+            const int row = entryAt(*this, list, p);
             if (row != kNone && row == shopSelected) {
                 // The second tap buys, if the player can afford it.
                 if (items[row].price <= _watnow) shop_buy(row);
@@ -220,14 +162,12 @@ void GameLayer::onTouchEnded(const px::Touch& touch) {
                 shopmesset(row);
                 shopSelected = row;
             }
-            listTouchMode = kListIdle;
             break;
         }
         case STATE_COLLECTION:
             playOk();
             _gamestatus = STATE_DETAIL;
             syousaiset(listTouchedIndex);
-            listTouchMode = kListIdle;
             break;
         case STATE_DETAIL: {
             if (detailBusy) break;

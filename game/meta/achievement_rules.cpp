@@ -62,37 +62,6 @@ int firstUnlockable(std::span<const Achieve> rows, const AchieveMeasures& measur
     return kNoAchievement;
 }
 
-void stepResultList(ListMotion& motion) {
-    switch (motion.mode) {
-        case kListDragging:
-            motion.prevY = motion.touchY;
-            return;
-        case kListReleased:
-            motion.velocity = motion.prevY - motion.releaseY;
-            motion.mode = kListCoasting;
-            return;
-        case kListCoasting:
-            break;
-        default:
-            return;
-    }
-    // Friction brings the speed to rest; one that would pass zero stops.
-    if (motion.velocity > kResultListFriction) {
-        motion.velocity -= kResultListFriction;
-    } else if (motion.velocity < -kResultListFriction) {
-        motion.velocity += kResultListFriction;
-    } else {
-        motion.velocity = 0;
-        motion.mode = kListIdle;
-    }
-    motion.scroll -= motion.velocity;
-    if (motion.scroll < 0 || motion.scroll > kResultScrollMax) {
-        motion.scroll = std::clamp(motion.scroll, 0.0, kResultScrollMax);
-        motion.velocity = 0;
-        motion.mode = kListIdle;
-    }
-}
-
 int bubbleCentreX(float iconX, float visibleWidth) {
     const float middle = visibleWidth / 2;
     const float bx = static_cast<float>(static_cast<int>(iconX));

@@ -1,5 +1,5 @@
 // Achievements as plain rules: what each kind of condition measures, which
-// row unlocks next, and how the results list coasts after a drag. Free of the
+// row unlocks next, and where the results bubble sits. Free of the
 // engine so the conditions are checked on their own; GameLayer gathers the
 // measured values from its fields and applies the outcome.
 #pragma once
@@ -47,25 +47,6 @@ bool achievementHolds(const Achieve& row, const AchieveMeasures& measures);
 // The first row, in table order, that is not cleared and whose condition
 // holds; kNoAchievement when there is none. At most one unlocks per frame.
 int firstUnlockable(std::span<const Achieve> rows, const AchieveMeasures& measures);
-
-// The results list after a drag: the state of its motion between frames.
-struct ListMotion {
-    int mode = 0;  // listTouchMode
-    int touchY = 0;
-    int prevY = 0;
-    int releaseY = 0;
-    double velocity = 0;
-    double scroll = 0;
-};
-
-inline constexpr double kResultScrollMax = 1090;
-// How much the coasting speed loses every frame.
-inline constexpr double kResultListFriction = 0.095;
-
-// One frame of list motion: a drag remembers the finger's last height, a
-// release turns the last frame's movement into a speed, and coasting slows
-// down by the friction until it stops, or stops at once at either end.
-void stepResultList(ListMotion& motion);
 
 // Where the achievement bubble is centred for an icon at iconX: within 15 of
 // the middle of a screen `visibleWidth` wide, so it never leaves the screen.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/list_gesture.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/meta/achievement_rules.h"
@@ -29,7 +30,6 @@ constexpr int kIconColumns = 6;
 constexpr float kIconSpacing = 100;
 constexpr float kIconFirstX = -250;  // from the middle of the screen
 constexpr float kIconFirstY = 580;
-constexpr int kListTopY = 631;  // presses at or above this are not for the list
 constexpr float kBubbleAboveIcon = 140;
 constexpr double kBubbleSeconds = 5;
 
@@ -299,12 +299,8 @@ void GameLayer::update_result(long levelSum) {
             icon->setColor(achievements[i].cleared ? kClearedTint : kNotClearedTint);
     }
 
-    ListMotion motion{listTouchMode, listTouchY, listPrevY, listReleaseY, listVelocity, listScroll};
-    stepResultList(motion);
-    listTouchMode = motion.mode;
-    listPrevY = motion.prevY;
-    listVelocity = motion.velocity;
-    listScroll = motion.scroll;
+    ListGesture gesture = listGestureOf(*this);
+    listCoast(gesture, resultsListShape());
 
     showResultButton();
     setRunningTotals(*this);
@@ -318,19 +314,19 @@ void GameLayer::update_result(long levelSum) {
 // ---- touches on the results screen ------------------------------------------------
 
 void GameLayer::TouchResult(int x, int y) {
-    if (listTouchMode == kListPressed || listTouchMode == kListDragging || y >= kListTopY) return;
-    listTouchY = y;
-    listVelocity = 0;
-    listTouchedIndex = kNone;
+    ListGesture gesture = listGestureOf(*this);
+    const ListShape list = resultsListShape();
+    if (!listPressAllowed(gesture, y, list)) return;
+    int touched = kNone;
     const px::Vec2 point{static_cast<float>(x), static_cast<float>(y)};
     for (int i = 0; i < kAchieveCount; ++i) {
         const px::Node* icon = childByTag(kTagFirstResultIcon + i);
         if (icon && icon->boundingBox().contains(point)) {
-            listTouchedIndex = i;
+            touched = i;
             break;
         }
     }
-    listTouchMode = listTouchedIndex == kNone ? kListDragging : kListPressed;
+    listPress(gesture, y, touched, true);
 }
 
 void GameLayer::result_bubble(int index) {

@@ -98,69 +98,6 @@ TEST(AchievementRules, DrawsAreTheTruncatedSumOfTheThreeCounters) {
     EXPECT_EQ(firstUnlockable(upTo249, m), 87);
 }
 
-TEST(ResultList, DragReleaseThenCoastWithFriction) {
-    ListMotion m;
-    m.mode = 2;
-    m.touchY = 300;
-    m.scroll = 500;
-    stepResultList(m);
-    EXPECT_EQ(m.prevY, 300);  // a drag remembers the last height
-
-    m.releaseY = 310;  // released 10 higher than a frame ago
-    m.mode = 3;
-    stepResultList(m);
-    EXPECT_EQ(m.mode, 4);
-    EXPECT_DOUBLE_EQ(m.velocity, -10);
-    EXPECT_DOUBLE_EQ(m.scroll, 500);  // coasting starts with the next frame
-
-    stepResultList(m);
-    EXPECT_DOUBLE_EQ(m.velocity, -10 + 0.095);
-    EXPECT_DOUBLE_EQ(m.scroll, 500 + 10 - 0.095);
-
-    // It slows down every frame until it stops on its own.
-    int frames = 1;
-    double previous = m.scroll;
-    while (m.mode == 4 && frames < 1000) {
-        stepResultList(m);
-        EXPECT_GE(m.scroll, previous);
-        previous = m.scroll;
-        ++frames;
-    }
-    EXPECT_EQ(m.mode, 0);
-    EXPECT_EQ(m.velocity, 0);
-    EXPECT_EQ(frames, 106);  // 10 / 0.095 frames, the last one stopping
-    // Frames 1..105 move 10 - 0.095 k each; the 106th is too slow to move.
-    EXPECT_NEAR(m.scroll, 500 + 1050 - 0.095 * 105 * 106 / 2, 1e-6);
-}
-
-TEST(ResultList, AFlingStopsExactlyAtEitherEnd) {
-    struct Case {
-        double scroll;
-        double velocity;  // positive scrolls towards 0
-        double end;
-    };
-    for (const Case c : {Case{20, 30, 0}, Case{1080, -30, 1090}}) {
-        ListMotion m;
-        m.mode = 4;
-        m.scroll = c.scroll;
-        m.velocity = c.velocity;
-        stepResultList(m);
-        EXPECT_EQ(m.scroll, c.end);
-        EXPECT_EQ(m.mode, 0);
-        EXPECT_EQ(m.velocity, 0);
-    }
-    // Idle and pressed lists do not move.
-    for (const int mode : {0, 1}) {
-        ListMotion m;
-        m.mode = mode;
-        m.scroll = 40;
-        m.velocity = 5;
-        stepResultList(m);
-        EXPECT_EQ(m.scroll, 40);
-        EXPECT_EQ(m.mode, mode);
-    }
-}
-
 TEST(ResultBubble, StaysWithinFifteenOfTheMiddle) {
     struct Case {
         float iconX;

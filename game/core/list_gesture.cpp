@@ -1,0 +1,140 @@
+#include "game/core/list_gesture.h"
+
+#include <algorithm>
+
+#include "game/data/game_layer.h"
+
+namespace purrlux {
+
+namespace {
+
+// The lists sit below these heights (the screen's frame is above them).
+constexpr int kResultsDropAboveY = 630;
+constexpr int kShopDropAboveY = 630;
+constexpr int kBookDropAboveY = 817;
+constexpr double kResultsMaxScroll = 1090;
+constexpr double kBookMaxScroll = 7880;
+// Six shop items a row; 36 fit without scrolling.
+constexpr int kShopItemsWithoutScroll = 37;
+constexpr int kShopItemsPerRow = 6;
+
+void stop(ListGesture& g) {
+    g.velocity = 0;
+    g.mode = kListIdle;
+}
+
+}  // namespace
+
+ListGesture listGestureOf(GameLayer& layer) {
+    return {layer.listTouchMode,    layer.listTouchY, layer.listPrevY,   layer.listReleaseY,
+            layer.listTouchedIndex, layer.listScroll, layer.listVelocity};
+}
+
+ListShape resultsListShape() {
+    return {kTagFirstResultIcon, kAchieveCount, kResultsDropAboveY, kResultsMaxScroll};
+}
+
+ListShape shopListShape(int itemsOnSale) {
+    const double maxScroll =
+        itemsOnSale < kShopItemsWithoutScroll
+            ? 0
+            : ((itemsOnSale - kShopItemsWithoutScroll) / kShopItemsPerRow + 1) * 100 + 50;
+    return {kTagFirstShopRow, kItemCount, kShopDropAboveY, maxScroll};
+}
+
+ListShape bookListShape() {
+    return {kTagFirstCatCell, kNekoCount, kBookDropAboveY, kBookMaxScroll};
+}
+
+bool listShapeOf(int state, ListShape& out) {
+    switch (state) {
+        case STATE_RESULTS:
+            out = resultsListShape();
+            return true;
+        case STATE_SHOP:
+            out = shopListShape(GameLayer::_sellitem);
+            return true;
+        case STATE_COLLECTION:
+            out = bookListShape();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool listPressAllowed(const ListGesture& g, int y, const ListShape& shape) {
+    return g.mode != kListPressed && g.mode != kListDragging && y <= shape.dropAboveY;
+}
+
+void listPress(ListGesture& g, int y, int index, bool pressable) {
+    g.touchY = y;
+    g.velocity = 0;
+    g.touchedIndex = index;
+    g.mode = index != kNone && pressable ? kListPressed : kListDragging;
+}
+
+void listCatch(ListGesture& g, int y) {
+    g.velocity = 0;
+    g.touchY = y;
+    g.mode = kListDragging;
+}
+
+ListReleaseResult listRelease(ListGesture& g, int y) {
+    switch (g.mode) {
+        case kListDragging:
+            g.releaseY = y;
+            g.mode = kListReleased;
+            return ListReleaseResult::Released;
+        case kListPressed:
+            g.mode = kListIdle;
+            return ListReleaseResult::Tap;
+        default:
+            return ListReleaseResult::None;
+    }
+}
+
+void listCoast(ListGesture& g, const ListShape& shape) {
+    switch (g.mode) {
+        case kListDragging:
+            g.prevY = g.touchY;
+            return;
+        case kListReleased:
+            g.velocity = g.prevY - g.releaseY;
+            g.mode = kListCoasting;
+            return;
+        case kListCoasting:
+            break;
+        default:
+            return;
+    }
+    // Friction brings the speed to rest; one that would pass zero stops.
+    if (g.velocity > kListFriction) {
+        g.velocity -= kListFriction;
+    } else if (g.velocity < -kListFriction) {
+        g.velocity += kListFriction;
+    } else {
+        stop(g);
+    }
+    g.scroll -= g.velocity;
+    if (g.scroll < 0 || g.scroll > shape.maxScroll) {
+        g.scroll = std::clamp(g.scroll, 0.0, shape.maxScroll);
+        stop(g);
+    }
+}
+
+namespace list_detail {
+
+ListMoveResult scrollWithFinger(ListGesture& g, int y, const ListShape& shape) {
+    g.scroll = std::clamp(g.scroll - (g.touchY - y), 0.0, shape.maxScroll);
+    g.touchY = y;
+    return ListMoveResult::Scrolled;
+}
+
+void startDrag(ListGesture& g, int y) {
+    g.mode = kListDragging;
+    g.touchY = y;
+}
+
+}  // namespace list_detail
+
+}  // namespace purrlux
