@@ -7,6 +7,7 @@
 
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
+#include "game/economy/facility_rules.h"
 #include "platform/host_bridge.h"
 #include "px/engine.h"
 
@@ -19,20 +20,22 @@ constexpr int kBubbleCount = 10;
 constexpr long kThunderOdds = 10000;
 constexpr long kThunderHits = 30;
 
-// On the main screen the video button is offered once the tutorial is done
-// and no bonus runs; while one runs, its countdown window shows instead.
-void applyVideoButtonRule(GameLayer& layer) {
-    const bool tutorialDone = layer.tutorialStage == kTutorialFinished;
-    const bool bonusRuns = GameLayer::_dougatime >= 1;
-    const bool offerVideo = tutorialDone && !bonusRuns;
-    if (layer.videoButtonMenu) {
-        layer.videoButtonMenu->setEnabled(offerVideo);
-        layer.videoButtonMenu->setVisible(offerVideo);
-    }
-    if (layer.videoTimeWindow) layer.videoTimeWindow->setVisible(tutorialDone && bonusRuns);
+}  // namespace
+
+VideoButtonLook videoButtonLook(int tutorialStage, int bonusSecondsLeft) {
+    const bool tutorialDone = tutorialStage == kTutorialFinished;
+    const bool bonusRuns = bonusSecondsLeft >= 1;
+    return {tutorialDone && !bonusRuns, tutorialDone && bonusRuns};
 }
 
-}  // namespace
+void applyVideoButtonRule(GameLayer& layer) {
+    const VideoButtonLook look = videoButtonLook(layer.tutorialStage, GameLayer::_dougatime);
+    if (layer.videoButtonMenu) {
+        layer.videoButtonMenu->setEnabled(look.offerVideo);
+        layer.videoButtonMenu->setVisible(look.offerVideo);
+    }
+    if (layer.videoTimeWindow) layer.videoTimeWindow->setVisible(look.showCountdown);
+}
 
 std::string bonusTimeText(int seconds) {
     const int h = seconds / 3600;
@@ -59,37 +62,100 @@ double totalAfterEarning(double total, double earned, bool bonusRuns) {
     return total;
 }
 
+namespace {
+
+// Earns the watts of the time since the last frame (twice while the video
+// bonus runs). Summed frame times: a slow frame earns for all of its time,
+// and paused time never enters the sum.
+void earnForFrame(GameLayer& g, float dt) {
+    g.playClock += dt;
+    g.frameCount += 1;
+    g.moveReady = true;
+    const double earned = (g.playClock - g.playClockPrev) * GameLayer::_plussec;
+    const bool bonusRuns = GameLayer::_dougatime > 0;
+    GameLayer::_watnow = wattsAfterEarning(GameLayer::_watnow, earned, bonusRuns);
+    GameLayer::_result[0] = totalAfterEarning(GameLayer::_result[0], earned, bonusRuns);
+}
+
+// The watts on the blackboard, with the thunder kept beside them. The thunder
+// flashes at random; the generator is drawn every frame, shown or not, so its
+// sequence does not depend on what is on screen.
+void showWatts(GameLayer& g) {
+    g.insComma(g.numberStyle, GameLayer::_watnow, 2);
+    if (g.watLabel) {
+        g.watLabel->setString(g.numberText);
+        if (g.thunderAnime) {
+            const float w = g.watLabel->contentSize().width;
+            g.thunderAnime->setPositionX(g.visibleSize.width / 2 - (w / 2) * 0.73f - 27);
+        }
+    }
+    const long r = px::engine().platform().lrand48();
+    if (r % kThunderOdds < kThunderHits && g.thunderAnime) g.thunderAnime->play("Animation1");
+}
+
+// The per-frame work of the current screen.
+void runScreen(GameLayer& g, long levelSum) {
+    switch (GameLayer::_gamestatus) {
+        case STATE_MAIN:
+            g.tuto_check();
+            g.achive_check();
+            applyVideoButtonRule(g);
+            break;
+        case STATE_RESULTS:
+            g.achive_check();
+            g.update_result(levelSum);
+            break;
+        case STATE_SHOP:
+            g.achive_check();
+            g.update_shop();
+            break;
+        case STATE_FACILITY_LIST:
+            g.achive_check();
+            break;
+        case STATE_OPTIONS:
+            g.achive_check();
+            g.update_option();
+            break;
+        case STATE_DRAW:
+            g.achive_check();
+            g.update_gacha();
+            break;
+        case STATE_COLLECTION:
+            g.update_zukan();
+            break;
+        case STATE_DRAWING:
+            g.update_miseba();
+            break;
+        case STATE_LOADING:
+            g.update_logo();
+            break;
+        case STATE_FIRST_SAVE:
+            g.update_savemake();
+            break;
+        case STATE_VIDEO_WAIT:
+            g.update_dougawait();
+            break;
+        case STATE_SHARE_WAIT:
+            if (GameLayer::_snsstatus == 2 || !cAppHelper::isPopSNS()) g.sns_back();
+            break;
+        default:  // the detail view, the title and unknown states have no per-frame work
+            break;
+    }
+}
+
+}  // namespace
+
 void GameLayer::update(float dt) {
     passtime_manage();
 
+    // While earning is paused (and while a share is handed to the host) the
+    // main screen stands still and the results see no facility levels.
+    const bool running = !earningPaused && _snsstatus != 1;
     long levelSum = 0;
-    if (!earningPaused && _snsstatus != 1) {
-        const std::size_t facilities = std::min<std::size_t>(_shisetsu.size(), kShisetsuCount);
-        for (std::size_t i = 0; i < facilities; ++i) levelSum += _shisetsu[i].level;
-
-        playClock += dt;
-        frameCount += 1;
-        moveReady = true;
-        // Summed frame times: a slow frame earns for all of its time, and
-        // paused time never enters the sum.
-        const double d = playClock - playClockPrev;
-        const double earned = d * _plussec;
-        const bool bonusRuns = _dougatime > 0;
-        _watnow = wattsAfterEarning(_watnow, earned, bonusRuns);
-        _result[0] = totalAfterEarning(_result[0], earned, bonusRuns);
-
-        insComma(numberStyle, _watnow, 2);
-        if (watLabel) {
-            watLabel->setString(numberText);
-            if (thunderAnime) {
-                const float w = watLabel->contentSize().width;
-                thunderAnime->setPositionX(visibleSize.width / 2 - (w / 2) * 0.73f - 27);
-            }
-        }
-        // Drawn every frame, shown or not, so the generator's sequence does
-        // not depend on what is on screen.
-        const long r = px::engine().platform().lrand48();
-        if (r % kThunderOdds < kThunderHits && thunderAnime) thunderAnime->play("Animation1");
+    if (running) {
+        levelSum = facilityLevelSum(_shisetsu);
+        earnForFrame(*this, dt);
+        showWatts(*this);
         playClockPrev = playClock;
 
         update_topbutton();
@@ -98,53 +164,7 @@ void GameLayer::update(float dt) {
         mark_move();
         misec_move();
     }
-
-    switch (_gamestatus) {
-        case STATE_MAIN:
-            tuto_check();
-            achive_check();
-            applyVideoButtonRule(*this);
-            break;
-        case STATE_RESULTS:
-            achive_check();
-            update_result(levelSum);
-            break;
-        case STATE_SHOP:
-            achive_check();
-            update_shop();
-            break;
-        case STATE_FACILITY_LIST:
-            achive_check();
-            break;
-        case STATE_OPTIONS:
-            achive_check();
-            update_option();
-            break;
-        case STATE_DRAW:
-            achive_check();
-            update_gacha();
-            break;
-        case STATE_COLLECTION:
-            update_zukan();
-            break;
-        case STATE_DRAWING:
-            update_miseba();
-            break;
-        case STATE_LOADING:
-            update_logo();
-            break;
-        case STATE_FIRST_SAVE:
-            update_savemake();
-            break;
-        case STATE_VIDEO_WAIT:
-            update_dougawait();
-            break;
-        case STATE_SHARE_WAIT:
-            if (_snsstatus == 2 || !cAppHelper::isPopSNS()) sns_back();
-            break;
-        default:  // the detail view, the title and unknown states have no per-frame work
-            break;
-    }
+    runScreen(*this, levelSum);
 }
 
 void GameLayer::update_option() {

@@ -97,6 +97,10 @@ inline constexpr int kTagBonusCaption = 190;  // "残り時間" in videoTimeWind
 inline constexpr int kTagBonusTime = 191;     // the time left in videoTimeWindow
 inline constexpr int kTagBackItem = 200;      // the back item of subBackMenu and popupBackMenu
 inline constexpr int kZCenter = 5;            // lamp, cat and petting area
+inline constexpr int kZSocket = 6;            // the socket under the cat
+// Heights of the socket: raised by the first ソケットさん, else below the screen.
+inline constexpr float kSocketShownY = 140;
+inline constexpr float kSocketHiddenY = -250;
 
 // ---- facilities (facilities.cpp) -------------------------------------------------
 

@@ -148,100 +148,137 @@ void GameLayer::recalcOutput() {
     _plussec = perSecondOutput(in);
 }
 
+namespace {
+
+// The price label of a facility: "MAX" in white at the last level, else the
+// price, green when the watts held pay for it and red when they do not.
+void showPrice(px::Label& label, const Shisetsu& facility,
+               std::span<const double, kCostGrowthSize> costGrowth, double watts) {
+    if (facility.level == kMaxFacilityLevel) {
+        label.setString("MAX");
+        label.setColor(kWhite);
+        return;
+    }
+    const double price = facilityPrice(facility.baseCost, costGrowth, facility.level);
+    label.setString(priceText(price));
+    label.setColor(watts >= price ? kGreen : kRed);
+}
+
+// The cat blushes at a purchase of the tap facility.
+void blush(GameLayer& g) {
+    std::shared_ptr<px::Armature> tere = px::Armature::create("Tere_CHR");
+    tere->setPosition(g.visibleSize.width / 2 + 2, 515);
+    tere->play("hoho");
+    removeWhenComplete(*tere);
+    g.addChild(tere, 8);
+    g.tereAnime = tere;
+}
+
+// The per-second label swells and counts up to the new output; a count-up
+// already running only shows the new value.
+void swellPerSecond(GameLayer& g) {
+    if (!g.misecLabel) return;
+    if (g.misecState == kMisecIdle) {
+        g.misecLabel->setLocalZOrder(kZMisecRaised);
+        g.misecLabel->runAction(px::sequence({
+            px::scaleTo(0.2, kMisecRestScale),
+            px::spawn({px::scaleTo(0.1, 1.25f), px::tintTo(0.1, kYellow)}),
+        }));
+        g.misecState = kMisecSwelling;
+        g.misecWave = 0;
+    } else {
+        g.insComma(g.numberStyle, GameLayer::_plussec, 1);
+        g.misecLabel->setString(kPerSecondPrefix + g.numberText);
+    }
+}
+
+// The icon flies from the button to the cat (tap facility) or the
+// blackboard; a ring of ten slots, and a purchase that finds its slot still
+// flying shows none.
+void flyIcon(GameLayer& g, int index) {
+    const int slot = g.miniIndex;
+    if (g.miniState[slot] != 0 || g.childByTag(kTagFirstFlyingIcon + slot)) return;
+    const float x = static_cast<float>(static_cast<int>(columnLeft(g) + columnOf(index) * kButtonWidth + 38));
+    const float y = kUpperRowY - rowOf(index) * kRowGap;
+    std::shared_ptr<px::Sprite> icon = px::Sprite::create(g.shisetsuIcons[index]);
+    icon->setPosition(x, y);
+    g.addChild(icon, 9, kTagFirstFlyingIcon + slot);
+    const float middle = g.visibleSize.width / 2;
+    if (index == kFacilityFromTap) {
+        icon->runAction(px::bezierTo(0.25, {x, y}, {x - 15, y - 200}, {middle, kTapIconArrivalY}));
+        g.miniState[slot] = kMiniFlyingToCat;
+    } else {
+        const float sway = columnOf(index) < 3 ? -15.f : 15.f;
+        icon->runAction(px::bezierTo(0.25, {x, y}, {x + sway, y - 100}, {middle, kSecondIconArrivalY}));
+        g.miniState[slot] = kMiniFlyingToBoard;
+    }
+    g.miniIndex = (slot + 1) % kFlyingSlots;
+}
+
+}  // namespace
+
+namespace {
+
+enum class Purchase { Bought, AtMax, TooDear };
+
+// Buys the next level of facility `index` if the watts held pay for it: the
+// sound, the labels, the outputs and the save.
+Purchase buyLevel(GameLayer& g, int index) {
+    Shisetsu& facility = GameLayer::_shisetsu[static_cast<std::size_t>(index)];
+    if (facility.level >= kMaxFacilityLevel) return Purchase::AtMax;
+    const double price = facilityPrice(facility.baseCost, g.costGrowth, facility.level);
+    if (GameLayer::_watnow < price) return Purchase::TooDear;
+
+    px::Audio& audio = px::engine().audio();
+    if (g.shisetsuSoundId != -1) audio.stopEffect(g.shisetsuSoundId);
+    g.shisetsuSoundId = audio.playEffect(g.shisetsuSounds[index], false);
+
+    GameLayer::_watnow -= price;
+    facility.level = static_cast<std::int16_t>(facility.level + 1);
+    if (auto* label = g.childByTagAs<px::Label>(kTagFirstLevelLabel + index))
+        label->setString(levelText(facility.level));
+    if (auto* label = g.childByTagAs<px::Label>(kTagFirstPriceLabel + index))
+        showPrice(*label, facility, g.costGrowth, GameLayer::_watnow);
+
+    g.recalcOutput();
+    // Saved after the outputs are recomputed, so that a process killed
+    // right after a purchase reloads outputs that match the levels.
+    g.shisetsu_save(index);
+    return Purchase::Bought;
+}
+
+// The lamp lights with the first watt per second, and the socket comes up
+// with the first ソケットさん; both once for the whole game.
+void unlockLampAndSocket(GameLayer& g) {
+    if (!g.lightOn && GameLayer::_plussec != 0) {
+        if (g.lightAnime) g.lightAnime->play("Light");
+        g.lightOn = true;
+        g.flg_save();
+    }
+    if (!g.socketShown && GameLayer::_shisetsu[kFacilityWithSocket].level != 0) {
+        if (g.socketSprite)
+            g.socketSprite->runAction(px::moveTo(0.3, {g.visibleSize.width / 2, kSocketShownY}));
+        g.socketShown = true;
+        g.flg_save();
+    }
+}
+
+}  // namespace
+
 void GameLayer::topAction(int index) {
     if (_gamestatus != STATE_MAIN) return;
     if (index < 0 || index >= kShisetsuCount || !facilitiesReady()) return;
-    Shisetsu& facility = _shisetsu[static_cast<std::size_t>(index)];
-    const int level = facility.level;
-
-    if (level < kMaxFacilityLevel) {
-        const double price = facilityPrice(facility.baseCost, costGrowth, level);
-        if (_watnow < price) return;
-
-        px::Audio& audio = px::engine().audio();
-        if (shisetsuSoundId != -1) audio.stopEffect(shisetsuSoundId);
-        shisetsuSoundId = audio.playEffect(shisetsuSounds[index], false);
-
-        _watnow -= price;
-        facility.level = static_cast<std::int16_t>(level + 1);
-        const double newPrice = facilityPrice(facility.baseCost, costGrowth, facility.level);
-
-        if (auto* label = childByTagAs<px::Label>(kTagFirstLevelLabel + index))
-            label->setString(levelText(facility.level));
-        if (auto* label = childByTagAs<px::Label>(kTagFirstPriceLabel + index)) {
-            if (facility.level == kMaxFacilityLevel) {
-                label->setString("MAX");
-                label->setColor(kWhite);
-            } else {
-                label->setString(priceText(newPrice));
-                label->setColor(_watnow >= newPrice ? kGreen : kRed);
-            }
-        }
-
-        recalcOutput();
-        // Saved after the outputs are recomputed, so that a process killed
-        // right after a purchase reloads outputs that match the levels.
-        shisetsu_save(index);
-
+    const Purchase purchase = buyLevel(*this, index);
+    if (purchase == Purchase::TooDear) return;
+    if (purchase == Purchase::Bought) {
         if (index == kFacilityFromTap) {
-            // The cat blushes; petting does not touch the per-second label.
-            std::shared_ptr<px::Armature> tere = px::Armature::create("Tere_CHR");
-            tere->setPosition(visibleSize.width / 2 + 2, 515);
-            tere->play("hoho");
-            removeWhenComplete(*tere);
-            addChild(tere, 8);
-            tereAnime = tere;
-        } else if (misecLabel) {
-            if (misecState == kMisecIdle) {
-                misecLabel->setLocalZOrder(kZMisecRaised);
-                misecLabel->runAction(px::sequence({
-                    px::scaleTo(0.2, kMisecRestScale),
-                    px::spawn({px::scaleTo(0.1, 1.25f), px::tintTo(0.1, kYellow)}),
-                }));
-                misecState = kMisecSwelling;
-                misecWave = 0;
-            } else {
-                insComma(numberStyle, _plussec, 1);
-                misecLabel->setString(kPerSecondPrefix + numberText);
-            }
+            blush(*this);  // petting does not touch the per-second label
+        } else {
+            swellPerSecond(*this);
         }
-
-        // The icon flies from the button; a ring of ten slots, and a purchase
-        // that finds its slot still flying shows none.
-        const int slot = miniIndex;
-        if (miniState[slot] == 0 && !childByTag(kTagFirstFlyingIcon + slot)) {
-            const float x =
-                static_cast<float>(static_cast<int>(columnLeft(*this) + columnOf(index) * kButtonWidth + 38));
-            const float y = kUpperRowY - rowOf(index) * kRowGap;
-            std::shared_ptr<px::Sprite> icon = px::Sprite::create(shisetsuIcons[index]);
-            icon->setPosition(x, y);
-            addChild(icon, 9, kTagFirstFlyingIcon + slot);
-            if (index == kFacilityFromTap) {
-                icon->runAction(
-                    px::bezierTo(0.25, {x, y}, {x - 15, y - 200}, {visibleSize.width / 2, kTapIconArrivalY}));
-                miniState[slot] = kMiniFlyingToCat;
-            } else {
-                const float sway = columnOf(index) < 3 ? -15.f : 15.f;
-                icon->runAction(px::bezierTo(0.25, {x, y}, {x + sway, y - 100},
-                                             {visibleSize.width / 2, kSecondIconArrivalY}));
-                miniState[slot] = kMiniFlyingToBoard;
-            }
-            miniIndex = (slot + 1) % kFlyingSlots;
-        }
+        flyIcon(*this, index);
     }
-
-    // The lamp lights with the first watt per second, and the socket comes up
-    // with the first ソケットさん; both once for the whole game.
-    if (!lightOn && _plussec != 0) {
-        if (lightAnime) lightAnime->play("Light");
-        lightOn = true;
-        flg_save();
-    }
-    if (!socketShown && _shisetsu[kFacilityWithSocket].level != 0) {
-        if (socketSprite) socketSprite->runAction(px::moveTo(0.3, {visibleSize.width / 2, 140}));
-        socketShown = true;
-        flg_save();
-    }
+    unlockLampAndSocket(*this);
 }
 
 // ---- the button row --------------------------------------------------------------
@@ -286,14 +323,7 @@ void GameLayer::showTopButton() {
 
         std::shared_ptr<px::Label> price = px::Label::createWithSystemFont("", kSystemFont, kPriceFontSize);
         price->setPosition(x + 65, i < kButtonsPerRow ? 884 : 794);
-        if (facility.level == kMaxFacilityLevel) {
-            price->setString("MAX");
-            price->setColor(kWhite);
-        } else {
-            const double p = facilityPrice(facility.baseCost, costGrowth, facility.level);
-            price->setString(priceText(p));
-            price->setColor(_watnow >= p ? kGreen : kRed);
-        }
+        showPrice(*price, facility, costGrowth, _watnow);
         addChild(price, kZFacilityRow, kTagFirstPriceLabel + i);
     }
 }

@@ -10,6 +10,14 @@ double facilityPrice(double baseCost, std::span<const double, kCostGrowthSize> c
     return std::floor(baseCost * (100 + costGrowth[static_cast<std::size_t>(index)]) / 100);
 }
 
+int facilityLevelSum(std::span<const Shisetsu> facilities) {
+    int sum = 0;
+    for (const Shisetsu& facility :
+         facilities.first(std::min<std::size_t>(facilities.size(), kShisetsuCount)))
+        sum += facility.level;
+    return sum;
+}
+
 int facilityLevelSum(const FacilityOutputInputs& in) {
     int sum = 0;
     for (const int level : in.levels) sum += level;

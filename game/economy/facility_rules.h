@@ -7,6 +7,7 @@
 #include <span>
 
 #include "game/data/catalogue_data.h"
+#include "game/data/records.h"
 
 namespace purrlux {
 
@@ -27,8 +28,10 @@ struct FacilityOutputInputs {
     double bonusAll = 0;
 };
 
-// Sum of the levels of all ten facilities.
+// Sum of the levels of all ten facilities (of the first ten in the record;
+// a shorter record sums what it holds).
 int facilityLevelSum(const FacilityOutputInputs& in);
+int facilityLevelSum(std::span<const Shisetsu> facilities);
 
 // Watts per tap or stroke. It counts one level more than bought, so a new
 // game taps for the bare output of facility 0.

@@ -36,6 +36,23 @@ bool isCatIndex(int cat) {
     return cat >= 0 && cat < kNekoCount;
 }
 
+// The lamp behind the cat: dark until the first watt per second lights it.
+void addLamp(GameLayer& g) {
+    std::shared_ptr<px::Armature> lamp = px::Armature::create("Light_CHR");
+    lamp->setPosition(g.visibleSize.width / 2, 515);
+    lamp->play(g.lightOn ? "Light" : "Del");
+    g.addChild(lamp, kZCenter);
+    g.lightAnime = lamp;
+}
+
+// The socket under the cat: below the screen until the first ソケットさん raises it.
+void addSocket(GameLayer& g) {
+    std::shared_ptr<px::Sprite> socket = px::Sprite::createWithFrameName("socket1.png");
+    socket->setPosition(g.visibleSize.width / 2, g.socketShown ? kSocketShownY : kSocketHiddenY);
+    g.addChild(socket, kZSocket);
+    g.socketSprite = socket;
+}
+
 // The cat in the middle of the main screen, in the current slot: the chosen
 // petting cat with its idle cycle, or the plain body when none is chosen (or
 // a save names none that exists). Returns whether it is a collected cat.
@@ -167,19 +184,9 @@ void GameLayer::Maingame_Start() {
 void GameLayer::showBlackNeko() {
     const float w = visibleSize.width;
 
-    std::shared_ptr<px::Armature> lamp = px::Armature::create("Light_CHR");
-    lamp->setPosition(w / 2, 515);
-    lamp->play("Del");
-    addChild(lamp, kZCenter);
-    lightAnime = lamp;
-    if (lightOn) lamp->play("Light");
-
+    addLamp(*this);
     if (addCenterCat(*this)) nekoAnimeCat[nekoSlot] = centerNeko;
-
-    std::shared_ptr<px::Sprite> socket = px::Sprite::createWithFrameName("socket1.png");
-    socket->setPosition(w / 2, socketShown ? 140 : -250);
-    addChild(socket, 6);
-    socketSprite = socket;
+    addSocket(*this);
 
     std::shared_ptr<px::Sprite> area = px::Sprite::createWithFrameName("atari_red.png");
     area->setPosition(w / 2, 525);
@@ -215,97 +222,118 @@ void GameLayer::showTimerLabel() {
     misecLabel = perSecond;
 }
 
-void GameLayer::showMidButton() {
-    const float w = visibleSize.width;
+namespace {
 
+// Options, results, shop and facility list, side by side.
+void addMenuRow(GameLayer& g) {
     std::shared_ptr<px::Menu> mid = px::Menu::create({
-        button("btn_mid_on0.png", "btn_mid_off0.png", "midAction0", [this] { midAction0(); }),
-        button("btn_mid_on1.png", "btn_mid_off1.png", "midAction1", [this] { midAction1(); }),
-        button("btn_mid_on2.png", "btn_mid_off2.png", "midAction2", [this] { midAction2(); }),
-        button("btn_mid_on3.png", "btn_mid_off3.png", "midAction3", [this] { midAction3(); }),
+        button("btn_mid_on0.png", "btn_mid_off0.png", "midAction0", [&g] { g.midAction0(); }),
+        button("btn_mid_on1.png", "btn_mid_off1.png", "midAction1", [&g] { g.midAction1(); }),
+        button("btn_mid_on2.png", "btn_mid_off2.png", "midAction2", [&g] { g.midAction2(); }),
+        button("btn_mid_on3.png", "btn_mid_off3.png", "midAction3", [&g] { g.midAction3(); }),
     });
     mid->alignItemsHorizontallyWithPadding(10);
-    mid->setPosition(w / 2, 200);
-    addChild(mid, 7);
-    midButtonMenu = mid;
+    mid->setPosition(g.visibleSize.width / 2, 200);
+    g.addChild(mid, 7);
+    g.midButtonMenu = mid;
+}
 
-    // The badges rest below the screen until mark_move lifts them.
-    if (!childByTag(kTagResultsBadge)) {
+// The badges rest below the screen until mark_move lifts them.
+void addBadges(GameLayer& g) {
+    const float w = g.visibleSize.width;
+    if (!g.childByTag(kTagResultsBadge)) {
         std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball_2.png");
         badge->setPosition(w / 2 - 25, -200);
-        addChild(badge, 7, kTagResultsBadge);
+        g.addChild(badge, 7, kTagResultsBadge);
     }
-    if (!childByTag(kTagShopBadge)) {
+    if (!g.childByTag(kTagShopBadge)) {
         std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball.png");
         badge->setPosition(w / 2 + 116, -200);
-        addChild(badge, 7, kTagShopBadge);
+        g.addChild(badge, 7, kTagShopBadge);
     }
-    if (!childByTag(kTagShopCount)) {
+    if (!g.childByTag(kTagShopCount)) {
         std::shared_ptr<px::Label> count = bitmapLabel("", 0.45f);
         count->setPosition(w / 2 + 116, -190);
-        addChild(count, 7, kTagShopCount);
+        g.addChild(count, 7, kTagShopCount);
     }
-    if (auto* count = childByTagAs<px::Label>(kTagShopCount)) count->setString(std::to_string(_sellitem));
+    if (auto* count = g.childByTagAs<px::Label>(kTagShopCount))
+        count->setString(std::to_string(GameLayer::_sellitem));
+}
 
+// "ねこ交代" waits off the right edge; it slides in once there is another cat
+// to switch to.
+void addExchangeButton(GameLayer& g) {
     std::shared_ptr<px::MenuItemSprite> exchange =
-        button("btn_koukan_on.png", "btn_koukan_on.png", "neko_koukan", [this] { neko_koukan(); });
+        button("btn_koukan_on.png", "btn_koukan_on.png", "neko_koukan", [&g] { g.neko_koukan(); });
     exchange->setTag(kTagExchangeItem);
-    std::shared_ptr<px::Menu> exchangeRow = px::Menu::create({exchange});
-    exchangeRow->setPosition(w / 2 + 488, 640);
-    addChild(exchangeRow, 7);
-    exchangeMenu = exchangeRow;
-    // Offered once there is another cat to switch to.
-    if (nekoKindsOwned != 0 && (nekoKindsOwned > 1 || centerNeko != kNone))
-        exchangeRow->runAction(px::moveBy(0.5, {-250, 0}));
+    std::shared_ptr<px::Menu> row = px::Menu::create({exchange});
+    row->setPosition(g.visibleSize.width / 2 + 488, 640);
+    g.addChild(row, 7);
+    g.exchangeMenu = row;
+    if (g.nekoKindsOwned != 0 && (g.nekoKindsOwned > 1 || g.centerNeko != kNone))
+        row->runAction(px::moveBy(0.5, {-250, 0}));
+}
 
+// "ガチャ" and the two share logos; the tutorial unlocks them (and the menu
+// row) stage by stage.
+void addDrawAndShareButtons(GameLayer& g) {
+    const float w = g.visibleSize.width;
     std::shared_ptr<px::Menu> draw = px::Menu::create(
-        {button("btn_gacha_on.png", "btn_gacha_off.png", "gacha_gamen", [this] { gacha_gamen(); })});
+        {button("btn_gacha_on.png", "btn_gacha_off.png", "gacha_gamen", [&g] { g.gacha_gamen(); })});
     draw->setPosition(w / 2 + 225, 345);
-    addChild(draw, 7);
-    gachaMenu = draw;
+    g.addChild(draw, 7);
+    g.gachaMenu = draw;
 
     std::shared_ptr<px::Menu> share = px::Menu::create({
-        button("fblogo80.png", "fblogo80.png", "snsAction0", [this] { snsAction0(); }),
-        button("twlogo80.png", "twlogo80.png", "snsAction1", [this] { snsAction1(); }),
+        button("fblogo80.png", "fblogo80.png", "snsAction0", [&g] { g.snsAction0(); }),
+        button("twlogo80.png", "twlogo80.png", "snsAction1", [&g] { g.snsAction1(); }),
     });
     share->alignItemsHorizontallyWithPadding(10);
     share->setPosition(w / 2 - 230, 336);
-    addChild(share, 7);
-    shareMenu = share;
+    g.addChild(share, 7);
+    g.shareMenu = share;
 
-    // The tutorial unlocks the row and the draw and share buttons stage by stage.
-    if (tutorialStage != kTutorialFinished) {
-        if (tutorialStage < 4) mid->setColor(kLockedTint);
-        if (tutorialStage < 5) {
-            draw->setVisible(false);
-            share->setVisible(false);
-        }
+    if (g.tutorialStage == kTutorialFinished) return;
+    if (g.tutorialStage < 4 && g.midButtonMenu) g.midButtonMenu->setColor(kLockedTint);
+    if (g.tutorialStage < 5) {
+        draw->setVisible(false);
+        share->setVisible(false);
     }
+}
 
+// The video icon and, in its place while a bonus runs, the countdown window.
+void addVideoButton(GameLayer& g) {
+    const float w = g.visibleSize.width;
     std::shared_ptr<px::MenuItemSprite> video =
-        button("douga_icon.png", "douga_icon.png", "dougaAction", [this] { dougaAction(); });
+        button("douga_icon.png", "douga_icon.png", "dougaAction", [&g] { g.dougaAction(); });
     video->setScale(1.25f);
-    std::shared_ptr<px::Menu> videoRow = px::Menu::create({video});
-    videoRow->setPosition(w / 2 - 245, 605);
-    addChild(videoRow, 2);
-    videoButtonMenu = videoRow;
+    std::shared_ptr<px::Menu> row = px::Menu::create({video});
+    row->setPosition(w / 2 - 245, 605);
+    g.addChild(row, 2);
+    g.videoButtonMenu = row;
 
     std::shared_ptr<px::Sprite> window = px::Sprite::create("douga_window.png");
     window->setPosition(w / 2 - 250, 615);
-    addChild(window, 2);
-    videoTimeWindow = window;
+    g.addChild(window, 2);
+    g.videoTimeWindow = window;
     std::shared_ptr<px::Label> caption = bitmapLabel("残り時間", 0.39f);
     caption->setPosition(60, 41);
     window->addChild(caption, 0, kTagBonusCaption);
-    std::shared_ptr<px::Label> timeLeft = bitmapLabel(bonusTimeText(_dougatime), 0.45f);
+    std::shared_ptr<px::Label> timeLeft = bitmapLabel(bonusTimeText(GameLayer::_dougatime), 0.45f);
     timeLeft->setPosition(60, 17);
     window->addChild(timeLeft, 0, kTagBonusTime);
 
-    const bool tutorialDone = tutorialStage == kTutorialFinished;
-    const bool offerVideo = tutorialDone && _dougatime < 1;
-    videoRow->setEnabled(offerVideo);
-    videoRow->setVisible(offerVideo);
-    window->setVisible(tutorialDone && _dougatime >= 1);
+    applyVideoButtonRule(g);
+}
+
+}  // namespace
+
+void GameLayer::showMidButton() {
+    addMenuRow(*this);
+    addBadges(*this);
+    addExchangeButton(*this);
+    addDrawAndShareButtons(*this);
+    addVideoButton(*this);
 }
 
 // ---- the peeking cat ---------------------------------------------------------------
@@ -435,21 +463,10 @@ void GameLayer::sub_back() {
 }
 
 void GameLayer::main_open() {
-    const float w = visibleSize.width;
-
-    std::shared_ptr<px::Armature> lamp = px::Armature::create("Light_CHR");
-    lamp->setPosition(w / 2, 515);
-    lamp->play(lightOn ? "Light" : "Del");
-    addChild(lamp, kZCenter);
-    lightAnime = lamp;
-
+    addLamp(*this);
     addCenterCat(*this);
     nekoAnimeCat[nekoSlot] = isCatIndex(centerNeko) ? centerNeko : kNone;
-
-    std::shared_ptr<px::Sprite> socket = px::Sprite::createWithFrameName("socket1.png");
-    socket->setPosition(w / 2, socketShown ? 140 : -250);
-    addChild(socket, 6);
-    socketSprite = socket;
+    addSocket(*this);
 
     showPlusLabel();
 

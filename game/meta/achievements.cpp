@@ -9,6 +9,7 @@
 #include "game/core/list_gesture.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
+#include "game/economy/facility_rules.h"
 #include "game/meta/achievement_rules.h"
 #include "px/engine.h"
 
@@ -56,13 +57,6 @@ AchieveMeasures measure(const GameLayer& g) {
     m.draws = drawCount(g.gachaCount1, g.gachaCount2, g.gachaCount3);
     m.catKinds = g.nekoKindsOwned;
     return m;
-}
-
-long facilityLevelTotal() {
-    long total = 0;
-    const std::size_t facilities = std::min<std::size_t>(GameLayer::_shisetsu.size(), kShisetsuCount);
-    for (std::size_t f = 0; f < facilities; ++f) total += GameLayer::_shisetsu[f].level;
-    return total;
 }
 
 bool isAchievement(int index) {
@@ -227,6 +221,17 @@ static void setRunningTotals(GameLayer& g) {
     }
 }
 
+// The fourth line, the facility count: the screen opens with trailing
+// spaces after the unit, and every frame after writes it without them.
+static void setFacilityCountLine(GameLayer& g, long levelSum, bool opening) {
+    auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 3);
+    if (!label) return;
+    char line[96];
+    std::snprintf(line, sizeof line, opening ? "施設設置数　　: %ld 個　　" : "施設設置数　　: %ld 個",
+                  levelSum);
+    label->setString(scratchText().assign(line));
+}
+
 void GameLayer::showResultLabel() {
     const float w = visibleSize.width;
     for (int i = 0; i < kResultLabelCount; ++i) {
@@ -239,11 +244,7 @@ void GameLayer::showResultLabel() {
         addChild(label, kZSubLabel, kTagFirstResultLabel + i);
     }
     setRunningTotals(*this);
-    if (auto* label = childByTagAs<px::Label>(kTagFirstResultLabel + 3)) {
-        char line[96];
-        std::snprintf(line, sizeof line, "施設設置数　　: %d 個　　", static_cast<int>(facilityLevelTotal()));
-        label->setString(line);
-    }
+    setFacilityCountLine(*this, facilityLevelSum(_shisetsu), true);
 }
 
 void GameLayer::showResultButton() {
@@ -304,11 +305,7 @@ void GameLayer::update_result(long levelSum) {
 
     showResultButton();
     setRunningTotals(*this);
-    if (auto* label = childByTagAs<px::Label>(kTagFirstResultLabel + 3)) {
-        char line[96];
-        std::snprintf(line, sizeof line, "施設設置数　　: %ld 個", levelSum);
-        label->setString(scratchText().assign(line));
-    }
+    setFacilityCountLine(*this, levelSum, false);
 }
 
 // ---- touches on the results screen ------------------------------------------------
