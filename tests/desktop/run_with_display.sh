@@ -8,6 +8,9 @@ set -uo pipefail
 
 export SDL_VIDEO_X11_FORCE_EGL="${SDL_VIDEO_X11_FORCE_EGL:-1}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# ctest runs these tests side by side: one rasteriser thread each keeps
+# Mesa's software GL from starting a thread per core in every test.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 
 have_display() {
   [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1
