@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev
   libsdl2-dev libsdl2-mixer-dev libgles2-mesa-dev libegl1-mesa-dev
-  libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev
+  libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libmpg123-dev
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth libgl1-mesa-dri
 )

@@ -37,6 +37,8 @@ void bakeCredits(Pack& pack, const Manifest& manifest);
 
 // Encoders (exposed for the tests of the sound step).
 std::vector<std::uint8_t> encodeWav(const std::vector<float>& mono, int sampleRate);
-std::vector<std::uint8_t> encodeMp3(const std::vector<float>& mono, int sampleRate);
+// A `loop` is encoded so a gapless decoder plays its last sample straight
+// into its first (see mp3.cpp).
+std::vector<std::uint8_t> encodeMp3(const std::vector<float>& mono, int sampleRate, bool loop = false);
 
 }  // namespace bake
