@@ -220,7 +220,7 @@ void playTune(Performer& p) {
             const double hz = midiToHz(n.pitch);
             const double held = n.beats * kBeat;
             if (section == Section::Bridge) {
-                p.play(flute(hz, held * 0.96, p.seed()), bar, n.beat, 0.42f, 0.5f);
+                p.play(flute(hz, held * 0.96, p.seed()), bar, n.beat, 0.3f, 0.5f);
                 continue;
             }
             p.play(marimba(hz, held + 0.6), bar, n.beat, 0.5f, 0.35f);
@@ -259,7 +259,7 @@ void playChords(Performer& p) {
                            bar, c.beat, 0.05f, 0.7f);
                     break;
                 case Section::Bridge:
-                    p.play(organ(tones, c.beats * kBeat + 0.2), bar, c.beat, 0.06f, 0.6f);
+                    p.play(organ(tones, c.beats * kBeat + 0.2), bar, c.beat, 0.045f, 0.6f);
                     hit(c.beat, c.beats - 0.1, 0.05f);
                     break;
                 case Section::A3:
@@ -344,7 +344,7 @@ void playDrums(Performer& p) {
         p.play(bandNoise(p.seed(), 0.25, 600, 5000, 0.07), bar, beat, 0.1f * gain, 0.3f);
     };
     const auto shaker = [&](int bar, double beat, float gain) {
-        p.play(bandNoise(p.seed(), 0.07, 4000, 12000, 0.02, 0.008), bar, beat, 0.05f * gain, 0.2f);
+        p.play(bandNoise(p.seed(), 0.07, 4000, 12000, 0.02, 0.008), bar, beat, 0.12f * gain, 0.2f);
     };
     for (int bar = 0; bar < kBars; ++bar) {
         const Section section = sectionOf(bar);
@@ -441,7 +441,7 @@ void playRisingDrone(Samples& out) {
             // Phase of a partial whose frequency doubles per loop, integrated exactly.
             const double cycles =
                 kLowestCycles * std::pow(2.0, octave) * (std::pow(2.0, t / kRollSeconds) - 1.0);
-            out[i] += static_cast<float>(0.05 * octaveWeight(position, kOctaves) *
+            out[i] += static_cast<float>(0.09 * octaveWeight(position, kOctaves) *
                                          std::sin(kTau * (cycles - std::floor(cycles))));
         }
     }
@@ -455,7 +455,7 @@ void playRisingToms(Samples& out) {
         for (int octave = 0; octave < kOctaves; ++octave) {
             const double position = octave + t / kRollSeconds;
             const double hz = risingBase(t) * std::pow(2.0, octave);
-            const float gain = static_cast<float>(0.32 * octaveWeight(position, kOctaves));
+            const float gain = static_cast<float>(0.6 * octaveWeight(position, kOctaves));
             mix(out, t, blip(hz * 1.15, hz, 0.6, 0.22, 0.002), k % 4 == 0 ? gain : gain * 0.75f);
         }
     }

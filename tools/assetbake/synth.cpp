@@ -91,7 +91,7 @@ Samples marimba(double hz, double length) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = seconds(i);
         const double v = fundamental.next() * envelope(t, 0.003, 0.28) +
-                         0.25 * fourth.next() * envelope(t, 0.002, 0.05) +
+                         0.35 * fourth.next() * envelope(t, 0.002, 0.09) +
                          0.1 * tenth.next() * envelope(t, 0.001, 0.015);
         out[i] = static_cast<float>(v * 0.6);
     }
@@ -187,7 +187,7 @@ Samples harp(double hz, double length) {
     for (int h = 1; h <= kHarmonics; ++h) {
         partials.emplace_back(hz * h);
         level.push_back(1.0 / (h * h));
-        fade.push_back(std::exp(-(1.2 + 1.6 * h) / kRate));
+        fade.push_back(std::exp(-(1.0 + 1.0 * h) / kRate));
     }
     Samples out(samplesFor(length));
     for (std::size_t i = 0; i < out.size(); ++i) {
