@@ -201,7 +201,10 @@ TEST_F(ActionTest, RotateToTurnsTheShortWayInBothDirections) {
     struct Turn {
         float from, to, halfWay;  // half-way angle, mod 360
     };
-    for (const Turn& turn : {Turn{350, 10, 0}, Turn{10, 350, 0}, Turn{-90, 540, 225}, Turn{0, 90, 45}}) {
+    // A half turn has no short way: it turns by the sign of the difference
+    // (clockwise up to a larger angle, back down to a smaller one).
+    for (const Turn& turn : {Turn{350, 10, 0}, Turn{10, 350, 0}, Turn{-90, 540, 225}, Turn{0, 90, 45},
+                             Turn{0, 180, 90}, Turn{180, 0, 90}, Turn{90, 270, 180}, Turn{-90, 90, 0}}) {
         SCOPED_TRACE(testing::Message() << turn.from << " -> " << turn.to);
         auto node = add();
         node->setRotation(turn.from);

@@ -319,6 +319,7 @@ class SystemFontLabel : public EngineWithAssets, public ::testing::WithParamInte
 
 TEST_P(SystemFontLabel, RendersInkInsideItsBoxAndSurvivesAClearedCache) {
     if (!std::filesystem::exists(GetParam().path)) GTEST_SKIP() << GetParam().path << " is not installed";
+    SCOPED_TRACE(GetParam().path);
     auto label = Label::createWithSystemFont(GetParam().text, GetParam().path, 32);
     EXPECT_EQ(label->kind(), Label::Kind::SystemFont);
     EXPECT_FALSE(std::get<bool>(inspected(*label).fields["placeholder"]));

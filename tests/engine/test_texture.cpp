@@ -17,6 +17,7 @@ struct SheetFormat {
 class SpriteSheetFormats : public EngineWithAssets, public ::testing::WithParamInterface<SheetFormat> {};
 
 TEST_P(SpriteSheetFormats, ReadsPlainRotatedAndTrimmedFramesWithTheTextureNextToThePlist) {
+    SCOPED_TRACE(::testing::Message() << "plist format " << GetParam().format);
     writePicture("sheets/sheet.png", sheetImage());
     writeText("sheets/ui.plist", sheetPlist(GetParam().format));
     SpriteFrameCache& frames = eng().spriteFrames();

@@ -62,6 +62,7 @@ TEST_F(FrameUpdateTest, TickCountsDownAndWritesTheTimeLeft) {
         const char* text;
     };
     for (const Case c : {Case{3661, 3660, "1:01:00"}, Case{60, 59, "0:59"}, Case{1, 0, "0:00"}}) {
+        SCOPED_TRACE(::testing::Message() << c.before << " s left");
         GameLayer::_dougatime = static_cast<std::int16_t>(c.before);
         layer_->autosave(1.0f);
         EXPECT_EQ(GameLayer::_dougatime, c.after);

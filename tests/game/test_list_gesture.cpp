@@ -69,7 +69,7 @@ TEST(ListGesture, APressIsATapUnlessTheFingerMovesOffItsEntry) {
     for (const Case& c : cases) {
         Fields f;
         ListGesture g = f.gesture();
-        ASSERT_TRUE(listPressAllowed(g, 500, kResults));
+        ASSERT_TRUE(listPressAllowed(g, 500, kResults)) << c.name;
         listPress(g, 500, 4, true);
         EXPECT_EQ(f.mode, kListPressed) << c.name;
         EXPECT_EQ(listMove(g, c.moveTo, kResults, [&] { return c.entryUnder; }), c.moved) << c.name;

@@ -23,7 +23,7 @@ class WattsFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(WattsFormat, RendersExpectedText) {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(formatWatts(c.style, c.value, c.decimals), c.expected);
+    EXPECT_EQ(formatWatts(c.style, c.value, c.decimals), c.expected) << ::testing::PrintToString(c);
 }
 
 // Every worked example of the formatting rule, one row each.

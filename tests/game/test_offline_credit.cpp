@@ -27,6 +27,7 @@ class AbsenceTest : public ::testing::TestWithParam<AbsenceCase> {};
 
 TEST_P(AbsenceTest, CreditsTheAbsenceOnce) {
     const AbsenceCase& c = GetParam();
+    SCOPED_TRACE(c.what);
     OfflineBook book;
     book.passtime = c.away;
     book.bonusLeft = c.bonus;
