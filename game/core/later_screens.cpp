@@ -1,5 +1,5 @@
 // The empty handlers of the screens that are not built yet, all in one
-// place: the buttons, the frame update, the dispatch table and the touch
+// place: the buttons, the frame update's state dispatch and the touch
 // routing call them now, and each does nothing until its screen exists. A
 // screen that lands deletes its entries here and defines them in its own file.
 #include "game/data/game_layer.h"

@@ -7,10 +7,11 @@
 // game/economy, game/meta); this header is the single declaration. The
 // romanised names are the game's own vocabulary: docs/GLOSSARY.md explains them.
 //
-// Fields keep their declaration order (the simulator's field registry and the
-// save layout follow it). Every field starts as zero, false or an empty
-// handle; shisetsuInit() gives the new-game values and the constructor fills
-// the catalogue tables.
+// Fields keep their declaration order, which the simulator's field registry
+// follows (tests/game/test_state_fields.cpp checks that every field is in
+// it). Every field starts as zero, false or an empty handle; shisetsuInit()
+// gives the new-game values (the saved ones from the save layout,
+// save_layout.h) and the constructor fills the catalogue tables.
 #pragma once
 
 #include <cstdint>
