@@ -84,8 +84,8 @@ struct BenchScene {
         scene->addChild(layer);
         for (int i = 0; i < 300; ++i) {
             auto sprite = px::Sprite::create("bench/cat.png");
-            sprite->setPosition(static_cast<float>(20 + (i % 20) * 30),
-                                static_cast<float>(40 + (i / 20) * 70));
+            const int row = i / 20;
+            sprite->setPosition(static_cast<float>(20 + (i % 20) * 30), static_cast<float>(40 + row * 70));
             sprite->setOpacity(static_cast<std::uint8_t>(128 + i % 128));
             layer->addChild(sprite, i % 7);
             if (i % 6 == 0) {  // 50 sprites bob forever

@@ -2,6 +2,7 @@
 # Installs the build dependencies, builds everything and runs every test.
 #   scripts/test.sh           release build (build/release)
 #   scripts/test.sh asan      AddressSanitizer + UBSan build (build/asan)
+#   scripts/test.sh clang     clang-14 build (build/clang)
 # JOBS=N limits the build and test parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,13 +14,17 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-# The sanitizer build does not bake the asset pack; its game tests use the
-# release build's pack when there is one, so both builds run the scenarios
-# against the same pictures.
+# The sanitizer and clang builds do not bake the asset pack; their tests use
+# the release build's pack when there is one, so every build runs the
+# scenarios against the same pictures.
 if [ "$preset" != "release" ] && [ -z "${PURRLUX_ASSETS:-}" ] && [ -f build/release/assets.stamp ]; then
   export PURRLUX_ASSETS="$PWD/build/release/assets"
 fi
 
 cmake --preset "$preset" -DPURRLUX_WERROR="$werror" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
-ctest --preset "$preset" -j "$jobs" --timeout 600
+# The clang build is there for its compiler: the scenarios in the window are
+# the GCC builds' job (they double the test time and exercise no other code).
+ctest_args=()
+if [ "$preset" = "clang" ]; then ctest_args=(-E '^desktop\.scenario\.'); fi
+ctest --preset "$preset" -j "$jobs" --timeout 600 "${ctest_args[@]}"

@@ -75,6 +75,8 @@ concept HasRecordJson = requires(const T& v) {
 
 template <class T>
 json toJson(const T& value) {
+    // The branches look alike but convert different types.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if constexpr (std::is_same_v<T, bool>) {
         return value;
     } else if constexpr (std::is_arithmetic_v<T>) {

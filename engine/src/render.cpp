@@ -60,6 +60,7 @@ bool isTopLeft(const RasterVertex& a, const RasterVertex& b) {
 // Rounds to the nearest byte without a libm call (hot per-pixel path).
 std::uint8_t toByte(float value) {
     const float clamped = value < 0.f ? 0.f : (value > 255.f ? 255.f : value);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative here, so +0.5 rounds to nearest.
     return static_cast<std::uint8_t>(static_cast<int>(clamped + 0.5f));
 }
 
@@ -95,8 +96,11 @@ Color4B sampleBilinear(const TextureView image, float u, float v) {
     const float fy = v * static_cast<float>(image.height) - 0.5f;
     const int ix = floorToInt(fx);
     const int iy = floorToInt(fy);
+    // The fractions are in [0, 1), so +0.5 rounds the 8-bit weights to nearest.
+    // NOLINTBEGIN(bugprone-incorrect-roundings)
     const int wx = static_cast<int>((fx - static_cast<float>(ix)) * 256.f + 0.5f);
     const int wy = static_cast<int>((fy - static_cast<float>(iy)) * 256.f + 0.5f);
+    // NOLINTEND(bugprone-incorrect-roundings)
     const int maxX = image.width - 1;
     const int maxY = image.height - 1;
     const int x0 = std::clamp(ix, 0, maxX);

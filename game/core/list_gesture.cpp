@@ -35,10 +35,9 @@ ListShape resultsListShape() {
 }
 
 ListShape shopListShape(int itemsOnSale) {
-    const double maxScroll =
-        itemsOnSale < kShopItemsWithoutScroll
-            ? 0
-            : ((itemsOnSale - kShopItemsWithoutScroll) / kShopItemsPerRow + 1) * 100 + 50;
+    // Whole rows past the ones that fit without scrolling.
+    const int rowsBelow = (itemsOnSale - kShopItemsWithoutScroll) / kShopItemsPerRow + 1;
+    const double maxScroll = itemsOnSale < kShopItemsWithoutScroll ? 0 : rowsBelow * 100 + 50;
     return {kTagFirstShopRow, kItemCount, kShopDropAboveY, maxScroll};
 }
 

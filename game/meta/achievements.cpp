@@ -250,8 +250,9 @@ void GameLayer::showResultLabel() {
 void GameLayer::showResultButton() {
     const float w = visibleSize.width;
     for (int i = 0; i < kAchieveCount; ++i) {
+        const int row = i / kIconColumns;
         const px::Vec2 at{w / 2 + kIconFirstX + kIconSpacing * static_cast<float>(i % kIconColumns),
-                          static_cast<float>(kIconFirstY - kIconSpacing * (i / kIconColumns) + listScroll)};
+                          static_cast<float>(kIconFirstY - kIconSpacing * row + listScroll)};
         if (px::Node* icon = childByTag(kTagFirstResultIcon + i)) {
             icon->setPosition(at);
             continue;

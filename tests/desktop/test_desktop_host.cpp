@@ -192,7 +192,7 @@ TEST_F(DesktopHostTest, SharingKeepsThePictureOpensTheSharePageAndCyclesTheApp) 
     px::Image image;
     image.width = 8;
     image.height = 8;
-    image.rgba.assign(8 * 8 * 4, 200);
+    image.rgba.assign(std::size_t{8} * 8 * 4, 200);
     ASSERT_TRUE(px::writeJpeg(shot, image));
 
     const std::string message = "見て見て！可愛いねこが出たよ！ https://example.invalid/ #ボルねこ";

@@ -280,7 +280,8 @@ TEST_F(NodeTest, CleanupStopsActionsAndSchedulesOfTheSubtree) {
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(ticks, 2);
 
-    std::shared_ptr<Node> keep = child;  // outlives the removal
+    // A second owner on purpose: the child outlives the removal.
+    std::shared_ptr<Node> keep = child;  // NOLINT(performance-unnecessary-copy-initialization)
     parent->removeFromParent();
     parent.reset();  // the parent goes; its child is set free
     ASSERT_EQ(keep->parent(), nullptr);

@@ -21,6 +21,7 @@ namespace {
 std::vector<long> systemSequence(long seed, int count) {
     ::srand48(seed);
     std::vector<long> out;
+    out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) out.push_back(::lrand48());
     return out;
 }

@@ -13,8 +13,6 @@
 namespace purrlux {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 class MainScreenTest : public LaunchedGameTest {
 protected:
     MainScreenTest() {

@@ -87,7 +87,10 @@ void setBlend(BlendMode mode) {
 
 void bindVertexLayout(std::size_t firstVertex) {
     const auto base = static_cast<std::uintptr_t>(firstVertex * sizeof(Vertex));
-    const auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    // GL takes a buffer offset as a pointer.
+    const auto at = [base](std::size_t offset) {
+        return reinterpret_cast<const void*>(base + offset);  // NOLINT(performance-no-int-to-ptr)
+    };
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, color)));

@@ -14,7 +14,8 @@
 #include "px/audio.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+// SDL_mixer's own spelling, so this header need not include SDL_mixer.h.
+typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier)
 
 namespace px::sdl {
 
