@@ -351,13 +351,14 @@ void writeSharedSaveKey(SaveId id, int index) {
 void applyNewGameValues(GameLayer& g) {
     for (const SaveEntry& entry : saveLayout()) {
         switch (entry.id) {
+            // Not values of the record, or catalogue flags that a new game
+            // leaves to the data reset.
             case SaveId::Version:
             case SaveId::SaveTime:
-                break;  // not values of the record
             case SaveId::AchieveCleared:
             case SaveId::ItemOnSale:
             case SaveId::ItemBought:
-                break;  // catalogue flags: a new game leaves them to the data reset
+                break;
             case SaveId::NekoStage:
                 // Slots past the last cat belong to no cat and are left as they are.
                 for (int i = 0; i < kNekoCount; ++i) setRecordValue(g, entry.id, i, newGameValue(entry, i));
