@@ -129,7 +129,9 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<float>& mono, int sampleRa
     // Effects are short and often noisy: at 192 kbit/s their clicks keep their
     // shape (at 128 a rattle's peaks overshoot by 2 dB); music needs less.
     lame_set_brate(lame.get(), loop ? 128 : 192);
-    lame_set_quality(lame.get(), 2);
+    // The long music loops take LAME's standard search (4x faster than its
+    // thorough one, which only the short effects can afford at bake time).
+    lame_set_quality(lame.get(), loop ? 5 : 2);
     lame_set_bWriteVbrTag(lame.get(), 1);
     lame_set_write_id3tag_automatic(lame.get(), 0);
     if (lame_init_params(lame.get()) < 0) throw std::runtime_error("LAME rejected the encoder settings");
@@ -143,7 +145,7 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<float>& mono, int sampleRa
     const int flushed =
         lame_encode_flush(lame.get(), out.data() + written, static_cast<int>(out.size()) - written);
     if (flushed < 0) throw std::runtime_error("LAME failed to flush (" + std::to_string(flushed) + ")");
-    out.resize(static_cast<std::size_t>(written + flushed));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(flushed));
 
     // The first frame is a placeholder for the Info tag (delay, padding, length).
     std::vector<std::uint8_t> tag(4096);
