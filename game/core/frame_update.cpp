@@ -15,7 +15,6 @@ namespace purrlux {
 
 namespace {
 
-constexpr int kBubbleCount = 10;
 // One frame in this many thousand lets the thunder beside the watts flash.
 constexpr long kThunderOdds = 10000;
 constexpr long kThunderHits = 30;
@@ -69,7 +68,6 @@ namespace {
 // and paused time never enters the sum.
 void earnForFrame(GameLayer& g, float dt) {
     g.playClock += dt;
-    g.frameCount += 1;
     g.moveReady = true;
     const double earned = (g.playClock - g.playClockPrev) * GameLayer::_plussec;
     const bool bonusRuns = GameLayer::_dougatime > 0;
@@ -148,6 +146,10 @@ void runScreen(GameLayer& g, long levelSum) {
 void GameLayer::update(float dt) {
     passtime_manage();
 
+    // Counted on every frame: the detail view times its flicks with it, and
+    // it opens from the title too, where earning is paused.
+    frameCount += 1;
+
     // While earning is paused (and while a share is handed to the host) the
     // main screen stands still and the results see no facility levels.
     const bool running = !earningPaused && _snsstatus != 1;
@@ -180,7 +182,7 @@ void GameLayer::update_option() {
 void GameLayer::update_miseba() {
     const bool bubblesRise = (gachaStep >= 1 && gachaStep <= 7) || (gachaStep >= 20 && gachaStep <= 22);
     if (!bubblesRise) return;
-    for (int i = 0; i < kBubbleCount; ++i) {
+    for (int i = 0; i < kDrawBubbleCount; ++i) {
         px::Sprite* bubble = awaSprites[i].get();
         if (!bubble) continue;
         const px::Vec2 p = bubble->position();

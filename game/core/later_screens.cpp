@@ -6,27 +6,20 @@
 
 namespace purrlux {
 
-// Main-screen buttons ("設定", "お店", "ねこ交代", "ガチャ", the share logos, the
-// video icon) and the chick.
+// Main-screen buttons ("設定", "お店", the share logos, the video icon) and the
+// chick.
 void GameLayer::midAction0() {}   // the options screen arrives later
 void GameLayer::midAction2() {}   // the shop arrives later
-void GameLayer::neko_koukan() {}  // the cat exchange arrives later
-void GameLayer::gacha_gamen() {}  // the draw screen arrives later
 void GameLayer::snsAction0() {}   // sharing arrives later
 void GameLayer::snsAction1() {}   // sharing arrives later
 void GameLayer::dougaAction() {}  // the rewarded video arrives later
 void GameLayer::showHiyo() {}     // the chick arrives later
 
-// Title buttons ("ねこ図鑑", "データ初期化").
-void GameLayer::openAction2() {}   // the collection book arrives later
+// Title button "データ初期化".
 void GameLayer::debugAction4() {}  // the data reset dialog arrives later
 
-// Per-state frame handlers of the shop, collection book and draws.
-void GameLayer::update_shop() {}      // the shop arrives later
-void GameLayer::update_gacha() {}     // the draw screen arrives later
-void GameLayer::update_zukan() {}     // the collection book arrives later
-void GameLayer::gacha_awaset(int) {}  // the draw animation arrives later
-void GameLayer::gacha_init() {}       // the draw rules arrive later
+// Per-state frame handler of the shop.
+void GameLayer::update_shop() {}  // the shop arrives later
 
 // Sharing.
 void GameLayer::sns_back() {}  // sharing arrives later
@@ -43,8 +36,5 @@ void GameLayer::hiyo_touch(int, int) {}  // the chick arrives later
 void GameLayer::TouchShop(int, int) {}   // the shop arrives later
 void GameLayer::shopmesset(int) {}       // the shop arrives later
 void GameLayer::shop_buy(int) {}         // the shop arrives later
-void GameLayer::TouchZukan(int, int) {}  // the collection book arrives later
-void GameLayer::syousaiset(int) {}       // the cat detail view arrives later
-void GameLayer::syousai_flick(int) {}    // the cat detail view arrives later
 
 }  // namespace purrlux

@@ -98,7 +98,9 @@ public:
     void mark_move();                   // bobs the badges and the tutorial pointer (mark)
     void misec_move();                  // misec = per second: the count-up of the per-second label
     void gacha_awaset(int index);       // awa = bubble: restarts bubble `index` of the draw animation
-    void gacha_init();                  // fills the draw pools and prices from the collection
+    void gacha_init();                  // rebuilds the owned list and the draw pools from the collection
+    void gacha_select();                // picks the cat of a draw of gachaKind (kNone: nothing to pick)
+    bool gacha_confirm();               // a confirmed draw: pick, charge, count, grow, save in one commit
     void showTitle();                   // builds the title screen
 
     // ---- save store -------------------------------------------------------------
@@ -341,8 +343,8 @@ public:
     void midAction0();      // "設定": the options screen (later)
     void midAction2();      // "お店": the shop (later)
     void midAction3();      // "施設": the facility list
-    void neko_koukan();     // "ねこ交代" (koukan = exchange): swaps the cat in the middle (later)
-    void gacha_gamen();     // "ガチャ" (gamen = screen): the draw screen (later)
+    void neko_koukan();     // "ねこ交代" (koukan = exchange): swaps the cat in the middle
+    void gacha_gamen();     // "ガチャ" (gamen = screen): the draw screen
     void snsAction0();      // the Facebook logo: share (later)
     void snsAction1();      // the Twitter logo: share (later)
     void dougaAction();     // the video icon (douga = video): the rewarded-video board (later)
@@ -353,10 +355,6 @@ public:
     void main_open();       // rebuilds the main screen's heavy parts after a sub-screen
     void showNekowindow();  // the peeking cat in the cat window; re-arms itself
     void watAction();       // wat = watts: the number-style buttons "コンマ表示" and "単位表示"
-    // The main screen's cat keeps only its own animation data loaded.
-    void njson_manage(int cat);  // njson = the cat's animation export: loads cat's, drops the others
-    void neko_kaihou(int cat);   // kaihou = release: drops cat's animation data
-    void set_nekoanime();        // the next idle movement of the main screen's cat
 
     // Facilities (game/economy/facilities.cpp).
     void topAction0();          // the button of facility 0 (also removes the tutorial pointer)
@@ -376,12 +374,11 @@ public:
 
     // Title screen, stamps and tutorial (game/meta/title.cpp).
     void openAction1();              // "スタート": start playing
-    void openAction2();              // "ねこ図鑑": the collection book (later)
+    void openAction2();              // "ねこ図鑑": the collection book
     void debugAction1();             // "スタンプをけす": erase the stamps
     void debugAction4();             // "データ初期化": the data reset dialog (later)
     void openAc1_cback();            // the start fade-out ended: build the main screen
     void title_stamp(int x, int y);  // touch ended on the title screen
-    void set_biganime();             // next idle movement of the big cat
     // Info boards (game/meta/info_board.cpp): tutorial boards 0..6, draw
     // guide 7, help 8, video 9, clock warning 10.
     void showInfo(int board);  // opens info board `board`
@@ -405,11 +402,8 @@ public:
     // game/core/later_screens.cpp until then).
     void hiyo_touch(int x, int y);  // the chick tap, second half of TouchMain
     void TouchShop(int x, int y);   // touch began on the shop's item grid
-    void TouchZukan(int x, int y);  // touch began on the collection book (zukan)
     void shopmesset(int item);      // mes = message: item's description; 9999 clears it
     void shop_buy(int item);        // the second tap on the selected item
-    void syousaiset(int cat);       // opens the detail view (syousai = detail) of cat `cat`
-    void syousai_flick(int dir);    // a flick in the detail view: 0 right, 1 left
     // Offline earnings (game/core/suspend_resume.cpp): a clock set back is
     // charged once while clockBackPending waits for the time board.
     bool clockBackCharged = false;
@@ -421,6 +415,69 @@ public:
     void showResultButton();     // the icon grid (tags 300..395), placed by listScroll
     void showResultMes();        // mes = message: the bubble (210) and its labels (211..213), parked
     void result_Back();          // "もどる" of a sub-screen: closes it, by _gamestatus
+
+    // Cat animation resources (game/draw/cat_animation.cpp): a cat's export
+    // is registered only while the cat is on screen.
+    void njson_manage(int cat);              // njson = the cat's animation export: registers cat's
+    void neko_kaihou(int cat);               // kaihou = release: drops cat's export, sheet, texture
+    void set_nekoanime();                    // the next idle movement of nekoAnime[nekoSlot]
+    void set_biganime();                     // the next idle movement of the big cat
+    void kira_reset(px::Armature& sparkle);  // kira = sparkle: a new place, size, movement
+
+    // Draw screen and confirmation (game/draw/draw_screen.cpp; gacha = capsule draw).
+    void showGacha();             // the three draw buttons, the book button and the badge
+    void gacha_priceset();        // the prices and their labels; greys what cannot be paid
+    void gachaAction0();          // "ふつうのガチャ": its popup
+    void gachaAction1();          // "プレミアムガチャ": its popup
+    void gachaAction2();          // "期間限定ガチャ": its popup
+    void gachaAction3();          // "ねこ図鑑" on the draw screen: to the collection book
+    void showGachapop(int kind);  // pop = popup: the confirmation of a draw of `kind`
+    void gachapop_cback();        // the popup has faded in: enables its buttons
+    void gachapop_close();        // the popup's "もどる"
+    void gachaclose_cback();      // the popup has gone: the draw screen is usable again
+    void go_gacha();              // "ガチャる！": starts the draw
+    void gachaAc3_cback();        // the switch to the book ended: drops the draw screen's menus
+    void gacha_open();            // the return from the book ended: the cover comes back
+    void zukan_to_gacha();        // "もどる" in the book opened from the draw screen
+    void gacha_back();            // "もどる" on the draw screen: back to the main screen
+
+    // Limited-cats board (game/draw/limited_board.cpp; gentei = limited time).
+    void showGentei();    // the board's first page; starts the paging
+    void gentei_cback();  // the next page
+    void removeGentei();  // every way off the draw screen takes the board along
+
+    // Draw animation (game/draw/draw_animation.cpp).
+    void go_gacha_cback();         // the backdrop has faded in: builds the stage, step 1
+    void set_gachaanime();         // runs the current step of the draw animation
+    void gacha_sound();            // plays the next sound cue of the draw
+    void gacha_skip();             // "スキップ": on to the cat's birth
+    void gacha_end();              // the result's "もどる": back to the draw screen
+    void gachaend_cback();         // the backdrop has faded out: the draw screen is usable
+    void showDrawResultPanel();    // step 9: the status panel, jewels and sparkles
+    void showDrawResultButtons();  // step 11: back and set, or the evolve button
+    void addSparkles(int z);       // the twenty sparkles around a shown cat
+
+    // Evolution (game/draw/evolution.cpp; sinka = evolution).
+    void sinkaAction();    // the evolve button: clears the result
+    void sinka_cback();    // the backdrop has tinted: the kitten, thunder and bubbles
+    void sinka_cback2();   // the kitten swaps between the front and the back of the bubbles
+    void evolutionStep();  // steps 20..22 of set_gachaanime
+
+    // Collection book and cat detail (game/economy/collection_book.cpp;
+    // zukan = collection book, syousai = detail).
+    void showZukanButton();         // builds the missing windows of the 271 cats
+    void TouchZukan(int x, int y);  // touch began on the collection book
+    void syousaiset(int cat);       // opens the detail view of cat `cat`
+    void syousai_paraon();          // para = parameters: shows the status panel and jewels
+    void syousai_paraoff();         // hides the panel and jewels
+    void syousai_cback();           // the panel is in: flicks and the back button work again
+    void syousai_cback2();          // the panel is out: the old cat goes, the new panel comes
+    void syousai_flick(int dir);    // a flick in the detail view: 0 previous owned cat, 1 next
+    void syousaiAction();           // "このねこを なでるねこに設定": the petting cat
+    void syousai_back();            // "もどる" in the detail view: back to the book
+    void koukan_cback();            // the exchange animation ended: the old cat goes
+    void open_zukan_cback();        // the book from the title is in: enables its back button
+    void zukan_to_title();          // "もどる" in the book opened from the title
 };
 
 }  // namespace purrlux

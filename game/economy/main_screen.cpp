@@ -527,32 +527,4 @@ void GameLayer::watAction() {
     }
 }
 
-// ---- the main screen's cat: its animation data on demand -------------------------------
-
-void GameLayer::njson_manage(int cat) {
-    if (!isCatIndex(cat)) return;
-    const std::string& n = nekoNumbers[cat];
-    px::engine().armatures().addArmatureFileInfo("neko/Neko_CHR" + n + "/Neko_CHR" + n + ".ExportJson");
-}
-
-void GameLayer::neko_kaihou(int cat) {
-    if (!isCatIndex(cat)) return;
-    const std::string& n = nekoNumbers[cat];
-    const std::string base = "neko/Neko_CHR" + n + "/Neko_CHR" + n;
-    px::Engine& engine = px::engine();
-    engine.armatures().removeArmatureFileInfo(base + ".ExportJson");
-    engine.spriteFrames().removeSpriteFramesFromFile(base + "0.plist");
-    engine.textures().remove(base + "0.png");
-}
-
-void GameLayer::set_nekoanime() {
-    px::Armature* cat = nekoAnime[nekoSlot].get();
-    if (!cat) return;
-    const long r = (px::engine().platform().lrand48() % 100) / 10;
-    cat->play(nekoMotions[r]);
-    cat->setMovementHandler([this](px::Armature&, px::MovementEventType type, const std::string&) {
-        if (type == px::MovementEventType::Complete) set_nekoanime();
-    });
-}
-
 }  // namespace purrlux

@@ -374,9 +374,21 @@ void GameLayer::result_Back() {
             _gamestatus = STATE_MAIN;
             removeChildByTag(kTagFacilityList, true);
             break;
+        case STATE_DRAW:
+            gacha_back();
+            break;
+        case STATE_COLLECTION:
+            // Opened from the title (earning paused there) or the draw screen.
+            if (earningPaused)
+                zukan_to_title();
+            else
+                zukan_to_gacha();
+            break;
+        case STATE_DETAIL:
+            syousai_back();
+            break;
         default:
-            // The shop, options, draw screen, collection book and cat detail
-            // add their way back with their screens.
+            // The shop and options add their way back with their screens.
             break;
     }
 }

@@ -223,13 +223,6 @@ void GameLayer::openAc1_cback() {
     }
 }
 
-void GameLayer::set_biganime() {
-    if (!bigAnime) return;
-    const long r = (px::engine().platform().lrand48() % 100) / 10;
-    bigAnime->play(bigMotions[r]);
-    installBigCatCycle(*this);
-}
-
 void GameLayer::tuto_check() {
     if (infoBoardOpen || tutorialStage == kTutorialFinished || achievePopupPhase != 0) return;
     if (!tutorialBoardDue(tutorialStage, _watnow)) return;

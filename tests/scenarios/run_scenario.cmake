@@ -3,6 +3,7 @@
 # simulator itself in its first lines:
 #   # exit: N          the exit status (default 0)
 #   # stderr: REGEX    a pattern the error output must match
+#   # args: ARGS       further options of purrlux-sim (e.g. --tz Asia/Tokyo)
 file(REMOVE ${STORE} ${STORE}-wal ${STORE}-shm ${STORE}-journal)
 get_filename_component(store_dir ${STORE} DIRECTORY)
 file(MAKE_DIRECTORY ${store_dir})
@@ -10,15 +11,18 @@ file(MAKE_DIRECTORY ${store_dir})
 file(STRINGS ${SCRIPT} header LIMIT_COUNT 5)
 set(expected_exit 0)
 set(expected_stderr "")
+set(extra_args "")
 foreach(line IN LISTS header)
   if(line MATCHES "^# exit: ([0-9]+)")
     set(expected_exit ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# stderr: (.*)$")
     set(expected_stderr "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# args: (.*)$")
+    separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 
-execute_process(COMMAND ${SIM} --store ${STORE} ${SCRIPT}
+execute_process(COMMAND ${SIM} --store ${STORE} ${extra_args} ${SCRIPT}
                 RESULT_VARIABLE result
                 ERROR_VARIABLE errors)
 message("${errors}")

@@ -1,0 +1,542 @@
+// The collection book: a scrolling grid of 271 windows, the detail view of
+// a collected cat with its panel, jewels and sparkles, flicks between owned
+// cats, choosing the petting cat, and the main screen's exchange button.
+#include <cstdio>
+#include <string>
+
+#include "game/data/game_layer.h"
+#include "game/draw/cat_animation.h"
+#include "game/draw/draw_rules.h"
+#include "game/draw/draw_ui.h"
+#include "game/meta/title.h"
+#include "px/engine.h"
+
+namespace purrlux {
+
+using namespace drawui;
+
+namespace {
+
+constexpr int kTagExchangeItem = 10;
+constexpr int kTagBlackboard = 11;
+constexpr int kTagCaption = 12;
+constexpr int kTagPeekingCat = 13;
+constexpr int kTagStatusName = 80;
+constexpr int kTagFirstJewel = 84;
+constexpr int kTagBackItem = 200;
+constexpr int kTagFirstCell = 600;
+constexpr int kTagLastCell = 870;
+
+constexpr int kZCell = 21;
+constexpr int kZDetail = 24;
+constexpr int kZDetailButtons = 25;
+constexpr int kZSubBack = 29;
+constexpr int kZMainCat = 5;
+
+// Grid: five columns 128 apart, rows 155 apart, scrolled by listScroll.
+constexpr double kMaxScroll = 7880;
+constexpr int kBookTopY = 818;
+constexpr double kCoastFriction = 0.095;
+constexpr int kSparkleCount = 20;
+
+// The list gesture (listTouchMode), as the touch routing keeps it.
+constexpr int kListIdle = 0;
+constexpr int kListPressed = 1;
+constexpr int kListDragging = 2;
+constexpr int kListReleased = 3;
+constexpr int kListCoasting = 4;
+
+constexpr px::Color3B kPressedTint{255, 255, 0};
+
+bool isCatIndex(int cat) {
+    return cat >= 0 && cat < kNekoCount;
+}
+
+px::Vec2 cellPlace(const GameLayer& g, int i) {
+    return {g.visibleSize.width / 2 - 256 + 128.0f * static_cast<float>(i % 5),
+            static_cast<float>(700 - 155 * (i / 5) + g.listScroll)};
+}
+
+std::string backgroundFile(const GameLayer& g, const char* suffix) {
+    const int choice = g.bgChoice >= 0 && g.bgChoice < kBackgroundCount ? g.bgChoice : 0;
+    return "bg/" + g.bgNames[choice] + suffix + ".png";
+}
+
+void setCaption(GameLayer& g, const char* text) {
+    if (!g.titleBoard) return;
+    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagCaption)) caption->setString(text);
+}
+
+int ownedPosition(const GameLayer& g, int cat) {
+    for (int k = 0; k < g.nekoKindsOwned && k < kNekoCount; ++k) {
+        if (g.ownedList[k] == cat) return k;
+    }
+    return -1;
+}
+
+std::shared_ptr<px::Armature> addCat(GameLayer& g, int cat, int slot, px::Vec2 at, float scale,
+                                     const char* movement, int z) {
+    g.njson_manage(cat);
+    std::shared_ptr<px::Armature> a = px::Armature::create(catArmatureName(g.nekoNumbers[cat]));
+    a->setPosition(at);
+    a->setScale(scale);
+    a->play(movement);
+    g.addChild(a, z);
+    g.nekoAnime[slot] = a;
+    g.nekoAnimeCat[slot] = cat;
+    return a;
+}
+
+void removeCatInSlot(GameLayer& g, int slot) {
+    remove(g.nekoAnime[slot].get());
+    g.neko_kaihou(g.nekoAnimeCat[slot]);
+    g.nekoAnimeCat[slot] = kNone;
+}
+
+void idleWhenDone(GameLayer& g, px::Armature& a) {
+    a.setMovementHandler([&g](px::Armature&, px::MovementEventType type, const std::string&) {
+        if (type == px::MovementEventType::Complete) g.set_nekoanime();
+    });
+}
+
+void addRarity(GameLayer& g, int cat, bool fadeIn) {
+    remove(g.rarityMark.get());
+    std::shared_ptr<px::Sprite> mark =
+        px::Sprite::createWithFrameName(g.rarityFrames[g.nekos[cat].kind % 6] + ".png");
+    mark->setPosition(g.visibleSize.width / 2 - 260, 910);
+    g.addChild(mark, kZDetail);
+    if (fadeIn) {
+        mark->setOpacity(0);
+        mark->runAction(px::fadeIn(0.2));
+    }
+    g.rarityMark = mark;
+}
+
+void setCellsVisible(GameLayer& g, bool visible) {
+    for (int tag = kTagFirstCell; tag <= kTagLastCell; ++tag) {
+        if (px::Node* cell = g.childByTag(tag)) cell->setVisible(visible);
+    }
+}
+
+void removeCells(GameLayer& g) {
+    for (int tag = kTagFirstCell; tag <= kTagLastCell; ++tag) g.removeChildByTag(tag, true);
+}
+
+void fadeWatts(GameLayer& g, bool in) {
+    if (px::Node* board = g.childByTag(kTagBlackboard))
+        board->runAction(in ? px::fadeTo(0.2, 120) : px::fadeOut(0.2));
+    for (px::Node* n :
+         {static_cast<px::Node*>(g.watLabel.get()), static_cast<px::Node*>(g.thunderAnime.get()),
+          static_cast<px::Node*>(g.misecLabel.get())}) {
+        if (n) n->runAction(in ? px::fadeIn(0.2) : px::fadeOut(0.2));
+    }
+}
+
+px::ActionPtr panelRise() {
+    return px::sequence({px::delay(0.1), riseIn()});
+}
+
+}  // namespace
+
+// ---- the grid ----------------------------------------------------------------
+
+void GameLayer::showZukanButton() {
+    for (int i = 0; i < kNekoCount; ++i) {
+        if (childByTag(kTagFirstCell + i)) continue;
+        const bool owned = nekoOwned[i] != kStageMissing;
+        std::shared_ptr<px::Sprite> cell = px::Sprite::create(owned ? "get_window.png" : "no_window.png");
+        cell->setPosition(cellPlace(*this, i));
+        cell->setOpacity(0);
+        addChild(cell, kZCell, kTagFirstCell + i);
+        if (owned) {
+            std::shared_ptr<px::Sprite> picture =
+                px::Sprite::createWithFrameName("ss" + nekoNumbers[i] + ".png");
+            picture->setAnchorPoint({0.5f, 0});
+            picture->setPosition(64, 9);
+            cell->addChild(picture);
+        } else {
+            char number[8];
+            std::snprintf(number, sizeof number, "%3d", i + 1);
+            std::shared_ptr<px::Label> text = px::Label::createWithSystemFont(number, "fonts/arial.ttf", 22);
+            text->setPosition(60, 60);
+            cell->addChild(text);
+        }
+        cell->runAction(px::fadeIn(0.2));
+    }
+}
+
+void GameLayer::update_zukan() {
+    switch (listTouchMode) {
+        case kListDragging:
+            listPrevY = listTouchY;
+            break;
+        case kListReleased:
+            listVelocity = listPrevY - listReleaseY;
+            listTouchMode = kListCoasting;
+            break;
+        case kListCoasting: {
+            const double before = listVelocity;
+            listVelocity += listVelocity > 0 ? -kCoastFriction : kCoastFriction;
+            if (before == 0 || (before > 0) != (listVelocity > 0)) {
+                listVelocity = 0;
+                listTouchMode = kListIdle;
+            }
+            listScroll -= listVelocity;
+            if (listScroll < 0 || listScroll > kMaxScroll) {
+                listScroll = listScroll < 0 ? 0 : kMaxScroll;
+                listVelocity = 0;
+                listTouchMode = kListIdle;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    for (int i = 0; i < kNekoCount; ++i) {
+        if (px::Node* cell = childByTag(kTagFirstCell + i)) cell->setPosition(cellPlace(*this, i));
+    }
+}
+
+void GameLayer::TouchZukan(int x, int y) {
+    if (listTouchMode == kListPressed || listTouchMode == kListDragging || y >= kBookTopY) return;
+    listTouchY = y;
+    if (listVelocity != 0) {
+        listVelocity = 0;
+        listTouchMode = kListDragging;
+        return;
+    }
+    listVelocity = 0;
+    listTouchedIndex = kNone;
+    const px::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    for (int i = 0; i < kNekoCount; ++i) {
+        const px::Node* cell = childByTag(kTagFirstCell + i);
+        if (cell && cell->boundingBox().contains(p)) {
+            listTouchedIndex = i;
+            break;
+        }
+    }
+    if (!isCatIndex(listTouchedIndex) || nekoOwned[listTouchedIndex] == kStageMissing) {
+        listTouchMode = kListDragging;
+        return;
+    }
+    if (px::Node* cell = childByTag(kTagFirstCell + listTouchedIndex)) cell->setColor(kPressedTint);
+    listTouchMode = kListPressed;
+}
+
+// ---- the detail view -----------------------------------------------------------
+
+void GameLayer::syousaiset(int cat) {
+    if (!isCatIndex(cat)) return;
+    const float w = visibleSize.width;
+    setMenuEnabled(subBackMenu.get(), false);
+    detailBusy = true;
+
+    if (earningPaused) {
+        std::shared_ptr<px::Menu> share = px::Menu::create({
+            button("fblogo80.png", "fblogo80.png", "snsAction0", [this] { snsAction0(); }),
+            button("twlogo80.png", "twlogo80.png", "snsAction1", [this] { snsAction1(); }),
+        });
+        share->alignItemsHorizontallyWithPadding(10);
+        addChild(share, kZDetailButtons);
+        shareMenu = share;
+    }
+    if (shareMenu) {
+        shareMenu->setPosition(w / 2 - 230, 336);
+        shareMenu->setLocalZOrder(kZDetailButtons);
+    }
+
+    if (subBg) subBg->runAction(px::tintTo(0.2, kWhite));
+    if (subCover) subCover->runAction(px::tintTo(0.2, kWhite));
+    setCellsVisible(*this, false);
+    if (!earningPaused) fadeWatts(*this, false);
+
+    std::shared_ptr<px::Armature> a = addCat(*this, cat, nekoSlot, {w / 2, 397}, 1.0f, "Stand", kZDetail);
+    idleWhenDone(*this, *a);
+    addRarity(*this, cat, true);
+
+    std::shared_ptr<px::Sprite> panel = px::Sprite::createWithFrameName("status_window.png");
+    panel->setPosition(w / 2, 100);
+    addChild(panel, 20);
+    statusWindow = panel;
+    std::shared_ptr<px::Label> name = leftLabel("", 0.6f);
+    name->setPosition(62, 127);
+    name->setColor({0, 180, 0});
+    panel->addChild(name, 0, kTagStatusName);
+    const float lineY[3] = {84, 52, 20};
+    for (int i = 0; i < 3; ++i) {
+        std::shared_ptr<px::Label> line = leftLabel("", 0.5f);
+        line->setPosition(15, lineY[i]);
+        line->setColor(kBlack);
+        panel->addChild(line, 0, kTagStatusName + 1 + i);
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (childByTag(kTagFirstJewel + k)) continue;
+        std::shared_ptr<px::Sprite> jewel = px::Sprite::createWithFrameName(jewelNames[k]);
+        jewel->setScale(1.2f);
+        addChild(jewel, 20, kTagFirstJewel + k);
+    }
+
+    std::shared_ptr<px::MenuItemSprite> set =
+        button("btn_option_on.png", "btn_option_off.png", "syousaiAction", [this] { syousaiAction(); });
+    set->setScale(0.8f);
+    std::shared_ptr<px::Label> top = label("このねこを", 0.5f);
+    top->setPosition(128, 60);
+    set->addChild(top);
+    std::shared_ptr<px::Label> bottom = label("なでるねこに設定", 0.5f);
+    bottom->setPosition(128, 30);
+    set->addChild(bottom);
+    std::shared_ptr<px::Menu> setMenu = menuOf(set, {w / 2 + 200, 280});
+    setMenu->setOpacity(0);
+    addChild(setMenu, kZDetailButtons);
+    setMenu->runAction(px::fadeIn(0.2));
+    setNekoMenu = setMenu;
+
+    detailNeko = cat;
+    addSparkles(kZDetailButtons);
+    syousai_paraon();
+}
+
+void GameLayer::syousai_paraon() {
+    if (!isCatIndex(detailNeko)) return;
+    const float w = visibleSize.width;
+    const Neko& cat = nekos[detailNeko];
+    if (statusWindow) {
+        statusWindow->setOpacity(0);
+        statusWindow->runAction(px::sequence({panelRise(), px::callFunc([this] { syousai_cback(); })}));
+        for (int i = 0; i < 4; ++i) {
+            auto* l = statusWindow->childByTagAs<px::Label>(kTagStatusName + i);
+            if (!l) continue;
+            l->setString(i == 0 ? cat.name : cat.lines[i - 1]);
+            l->setOpacity(0);
+            l->runAction(px::sequence({px::delay(0.1), px::fadeIn(0.2)}));
+        }
+    }
+    const bool showJewels = growsByStages(cat.kind);
+    for (int k = 0; k < 4; ++k) {
+        px::Node* jewel = childByTag(kTagFirstJewel + k);
+        if (!jewel) continue;
+        jewel->setColor(nekoOwned[detailNeko] >= k + 1 ? kWhite : kBlack);
+        jewel->setPosition(w / 2 + 95 + 49.0f * k, 159);
+        jewel->setOpacity(0);
+        jewel->setVisible(showJewels);
+        jewel->runAction(panelRise());
+    }
+}
+
+void GameLayer::syousai_cback() {
+    if (px::Node* cell = childByTag(kTagFirstCell + listTouchedIndex)) cell->setColor(kWhite);
+    detailBusy = false;
+    setMenuEnabled(subBackMenu.get(), true);
+}
+
+void GameLayer::syousai_paraoff() {
+    if (statusWindow) {
+        statusWindow->runAction(px::sequence({dropOut(), px::callFunc([this] { syousai_cback2(); })}));
+        for (int i = 0; i < 4; ++i) {
+            if (px::Node* l = statusWindow->childByTag(kTagStatusName + i)) l->runAction(px::fadeOut(0.2));
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (px::Node* jewel = childByTag(kTagFirstJewel + k)) jewel->runAction(dropOut());
+    }
+}
+
+void GameLayer::syousai_cback2() {
+    removeCatInSlot(*this, (nekoSlot + 1) % 2);
+    set_nekoanime();
+    if (isCatIndex(detailNeko)) addRarity(*this, detailNeko, false);
+    syousai_paraon();
+}
+
+void GameLayer::syousai_flick(int dir) {
+    if (nekoKindsOwned <= 1 || detailBusy) return;
+    const int p = ownedPosition(*this, detailNeko);
+    if (p < 0) return;
+    px::engine().audio().playEffect(kOkSound, false);
+    detailBusy = true;
+    setMenuEnabled(subBackMenu.get(), false);
+    const int n = nekoKindsOwned;
+    const int next = dir == 0 ? (p - 1 + n) % n : (p + 1) % n;
+    detailNeko = ownedList[next];
+
+    const float w = visibleSize.width;
+    const int s = (nekoSlot + 1) % 2;
+    const float from = dir == 1 ? 3 * w / 2 : -3 * w / 2;
+    std::shared_ptr<px::Armature> incoming =
+        addCat(*this, detailNeko, s, {from, 397}, 1.0f, "Stop", kZDetail);
+    incoming->runAction(px::moveTo(0.2, {w / 2, 397}));
+    if (px::Armature* old = nekoAnime[nekoSlot].get()) old->runAction(px::moveTo(0.2, {-from, 397}));
+    nekoSlot = s;
+    syousai_paraoff();
+}
+
+void GameLayer::syousaiAction() {
+    px::engine().audio().playEffect(kOkSound, false);
+    const int p = ownedPosition(*this, detailNeko);
+    if (p < 0) return;
+    centerNeko = static_cast<std::int16_t>(detailNeko);
+    center_save();
+    koukanIndex = p;
+}
+
+void GameLayer::syousai_back() {
+    px::engine().audio().playEffect(kOkSound, false);
+    _gamestatus = STATE_COLLECTION;
+    listTouchMode = kListIdle;
+    listVelocity = 0;
+    if (subBg) subBg->runAction(px::tintTo(0.2, kDimmed));
+    if (subCover) subCover->runAction(px::tintTo(0.2, kDimmed));
+    setCellsVisible(*this, true);
+    if (!earningPaused) {
+        fadeWatts(*this, true);
+        if (shareMenu) {
+            shareMenu->setPosition(0, -500);
+            shareMenu->setLocalZOrder(7);
+        }
+    } else {
+        remove(shareMenu.get());
+    }
+    removeCatInSlot(*this, nekoSlot);
+    remove(rarityMark.get());
+    remove(statusWindow.get());
+    for (int k = 0; k < 4; ++k) removeChildByTag(kTagFirstJewel + k, true);
+    remove(setNekoMenu.get());
+    for (auto& sparkle : kiraAnime) remove(sparkle.get());
+
+    if (detailNeko != listTouchedIndex) {
+        const int r = detailNeko / 5 - 2;
+        listScroll = r < 1 ? 0 : std::min(155.0 * r, kMaxScroll);
+        for (int i = 0; i < kNekoCount; ++i) {
+            if (px::Node* cell = childByTag(kTagFirstCell + i)) cell->setPosition(cellPlace(*this, i));
+        }
+    }
+}
+
+// ---- the book from the title ---------------------------------------------------------
+
+void GameLayer::openAction2() {
+    const float w = visibleSize.width;
+    px::engine().audio().playEffect(kOkSound, false);
+    _gamestatus = STATE_COLLECTION;
+    setCaption(*this, screenTitles[STATE_COLLECTION]);
+    if (nekoWindow) nekoWindow->setLocalZOrder(22);
+    if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(22);
+    if (titleBoard) titleBoard->setLocalZOrder(25);
+
+    std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
+    bg->setPosition(w / 2, 480);
+    addChild(bg, 20);
+    subBg = bg;
+    bg->runAction(px::sequence({px::tintTo(0.2, kDimmed), px::callFunc([this] { open_zukan_cback(); })}));
+    std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover2"));
+    cover->setPosition(w / 2, 880);
+    addChild(cover, 23);
+    cover->runAction(px::tintTo(0.2, kDimmed));
+    subCover = cover;
+
+    for (const char* name : {kTitleEraseMenu, kTitleResetMenu, kTitleStartMenu, kTitleZukanMenu}) {
+        if (auto* menu = dynamic_cast<px::Menu*>(childByName(name))) {
+            menu->setEnabled(false);
+            menu->runAction(px::fadeOut(0.2));
+        }
+    }
+    if (px::Node* badge = childByName(kTitleBadge)) badge->runAction(px::fadeOut(0.2));
+    if (bigAnime) bigAnime->runAction(px::fadeOut(0.2));
+
+    std::shared_ptr<px::MenuItemSprite> back =
+        button("backbutton1.png", "backbutton2.png", "result_Back", [this] { result_Back(); });
+    back->setTag(kTagBackItem);
+    back->setEnabled(false);
+    std::shared_ptr<px::Menu> backMenu = menuOf(back, {w / 2 + 260, 850});
+    backMenu->setOpacity(0);
+    addChild(backMenu, kZSubBack);
+    backMenu->runAction(px::fadeIn(0.2));
+    subBackMenu = backMenu;
+
+    listScroll = 0;
+    listTouchMode = kListIdle;
+    listVelocity = 0;
+    showZukanButton();
+}
+
+void GameLayer::open_zukan_cback() {
+    if (!subBackMenu) return;
+    if (auto* back = subBackMenu->childByTagAs<px::MenuItem>(kTagBackItem)) back->setEnabled(true);
+}
+
+void GameLayer::zukan_to_title() {
+    px::engine().audio().playEffect(kOkSound, false);
+    _gamestatus = STATE_TITLE;
+    setCaption(*this, screenTitles[STATE_TITLE]);
+    if (nekoWindow) nekoWindow->setLocalZOrder(1);
+    if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(1);
+    if (titleBoard) titleBoard->setLocalZOrder(3);
+    for (const char* name : {kTitleEraseMenu, kTitleResetMenu, kTitleStartMenu, kTitleZukanMenu}) {
+        if (auto* menu = dynamic_cast<px::Menu*>(childByName(name))) {
+            menu->runAction(px::fadeIn(0.05));
+            menu->setEnabled(true);
+        }
+    }
+    if (px::Node* badge = childByName(kTitleBadge)) badge->runAction(px::fadeIn(0.05));
+    if (bigAnime) bigAnime->runAction(px::fadeIn(0.05));
+    remove(subBg.get());
+    remove(subCover.get());
+    remove(subBackMenu.get());
+    removeCells(*this);
+}
+
+// ---- the exchange button on the main screen ---------------------------------------------
+
+void GameLayer::neko_koukan() {
+    if (nekoKindsOwned <= 0 || nekoKindsOwned > kNekoCount) return;
+    px::MenuItem* item = exchangeMenu ? exchangeMenu->childByTagAs<px::MenuItem>(kTagExchangeItem) : nullptr;
+    if (item) {
+        item->setEnabled(false);
+        item->setColor(kGrey);
+    }
+    px::engine().audio().playEffect(kOkSound, false);
+
+    const float w = visibleSize.width;
+    const int s = (nekoSlot + 1) % 2;
+    koukanIndex = ((koukanIndex + 1) % nekoKindsOwned + nekoKindsOwned) % nekoKindsOwned;
+    const int cat = ownedList[koukanIndex];
+    if (!isCatIndex(cat)) return;
+    std::shared_ptr<px::Armature> incoming = addCat(*this, cat, s, {3 * w / 2, 397}, 0.8f, "Stop", kZMainCat);
+    px::Armature* old = nekoAnime[nekoSlot].get();
+    if (socketShown) {
+        if (socketSprite) {
+            socketSprite->runAction(
+                px::sequence({px::moveTo(0.2, {w / 2, 15}), px::delay(0.3), px::moveTo(0.2, {w / 2, 158}),
+                              px::moveTo(0.05, {w / 2, 140})}));
+        }
+        if (old) old->runAction(px::sequence({px::delay(0.2), px::moveBy(0.3, {-w, 0})}));
+        incoming->runAction(px::sequence({px::delay(0.2), px::moveBy(0.3, {-w, 0}), px::delay(0.15),
+                                          px::callFunc([this] { koukan_cback(); })}));
+    } else {
+        if (old) old->runAction(px::moveBy(0.3, {-w, 0}));
+        incoming->runAction(
+            px::sequence({px::moveBy(0.3, {-w, 0}), px::callFunc([this] { koukan_cback(); })}));
+    }
+    nekoSlot = s;
+    centerNeko = static_cast<std::int16_t>(cat);
+    center_save();
+}
+
+void GameLayer::koukan_cback() {
+    if (exchangeMenu) {
+        if (auto* item = exchangeMenu->childByTagAs<px::MenuItem>(kTagExchangeItem)) {
+            item->setEnabled(true);
+            item->setColor(kWhite);
+        }
+    }
+    removeCatInSlot(*this, (nekoSlot + 1) % 2);
+    px::Armature* cat = nekoAnime[nekoSlot].get();
+    if (socketShown && cat) {
+        cat->play("Docking");
+        idleWhenDone(*this, *cat);
+    } else {
+        set_nekoanime();
+    }
+}
+
+}  // namespace purrlux
