@@ -182,6 +182,18 @@ inline constexpr int kTagFirstDrawPrice = 144;
 inline constexpr int kTagFirstPopupLine = 151;
 // Draw animation and evolution (sinka): no tags of their own; they use the
 // detail's status labels and jewels above and the handles of GameLayer.
+// Their layering, over the draw screen:
+inline constexpr int kZDrawStage = 31;       // backdrop, bubbles, panel, jewels, rarity, stars
+inline constexpr int kZDrawCapsule = 32;     // the capsule, the drawn cat, the kitten in front
+inline constexpr int kZDrawParts = 33;       // the cat's part pictures, the result's sparkles
+inline constexpr int kZDrawBurst = 34;       // bursts, the birth glow, the plinth, the thunder
+inline constexpr int kZDrawTop = 35;         // skip and result buttons, titleBoard during a draw
+inline constexpr int kZDrawHeader = 40;      // the header picture of the draw kind
+inline constexpr int kDrawBubbleCount = 10;  // awaSprites
+inline constexpr int kSparkleCount = 20;     // kiraAnime around a shown cat
+// The detail view's cat and rarity frame, and its buttons and sparkles.
+inline constexpr int kZDetailCat = 24;
+inline constexpr int kZDetailButtons = 25;
 
 // Options (設定): 100 and 101 the number-style items ("コンマ表示", "単位表示"),
 // 102 the heading group, 111 the web view's band, 112 its back menu, 115 the frame.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/draw/cat_animation.h"
 #include "game/draw/draw_rules.h"
 #include "game/draw/draw_stage.h"
@@ -16,20 +17,7 @@ namespace purrlux {
 using namespace drawui;
 
 namespace {
-
-constexpr int kTagCaption = 12;
-constexpr int kTagStatusName = 80;
-constexpr int kTagFirstJewel = 84;
-constexpr int kBubbleCount = 10;
-constexpr int kSparkleCount = 20;
 constexpr int kStarCount = 12;
-
-constexpr int kZStage = 31;
-constexpr int kZCapsule = 32;
-constexpr int kZParts = 33;
-constexpr int kZBurst = 34;
-constexpr int kZTop = 35;
-constexpr int kZTitleBoardRest = 25;
 
 constexpr const char* kCapsuleExport = "Anime/Anime/Anime.ExportJson";
 constexpr const char* kBurstExport = "Anime/Haretsu_CHR/Haretsu_CHR.ExportJson";
@@ -70,7 +58,7 @@ std::shared_ptr<px::Armature> addArmature(GameLayer& g, const std::string& name,
 
 void setCaption(GameLayer& g, const std::string& text) {
     if (!g.titleBoard) return;
-    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagCaption)) caption->setString(text);
+    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) caption->setString(text);
 }
 
 // A wait on titleBoard, then the next step.
@@ -96,18 +84,18 @@ void addStarBurst(GameLayer& g) {
         star->setPosition(w / 2, 530);
         star->setRotation(static_cast<float>(30 * i));
         star->setColor(i % 2 == 0 ? px::Color3B{255, 255, 64} : px::Color3B{255, 128, 192});
-        g.addChild(star, kZStage);
+        g.addChild(star, kZDrawStage);
         star->runAction(px::sequence({px::moveBy(0.2, kStarVectors[i]), px::fadeOut(0.3), px::removeSelf()}));
     }
 }
 
 void addBubbles(GameLayer& g) {
     const float w = g.visibleSize.width;
-    for (int i = 0; i < kBubbleCount; ++i) {
+    for (int i = 0; i < kDrawBubbleCount; ++i) {
         std::shared_ptr<px::Sprite> bubble = px::Sprite::createWithFrameName("syabon.png");
         bubble->setPosition(w / 2, 100.0f * i);
         bubble->setOpacity(150);
-        g.addChild(bubble, kZStage);
+        g.addChild(bubble, kZDrawStage);
         g.awaSprites[i] = bubble;
         g.gacha_awaset(i);
     }
@@ -139,7 +127,7 @@ void addStatusWindow(GameLayer& g, int z) {
 void addCatOnStage(GameLayer& g, const std::string& movement) {
     if (g.gachaResult < 0 || g.gachaResult >= kNekoCount) return;
     std::shared_ptr<px::Armature> cat = addArmature(g, catArmatureName(g.nekoNumbers[g.gachaResult]),
-                                                    {g.visibleSize.width / 2, 397}, movement, kZCapsule);
+                                                    {g.visibleSize.width / 2, 397}, movement, kZDrawCapsule);
     onComplete(*cat, [&g] { g.set_nekoanime(); });
     g.nekoAnime[g.nekoSlot] = cat;
     g.nekoAnimeCat[g.nekoSlot] = g.gachaResult;
@@ -164,7 +152,7 @@ void addRarityMark(GameLayer& g) {
     const int kind = g.gachaResult >= 0 && g.gachaResult < kNekoCount ? g.nekos[g.gachaResult].kind : 1;
     std::shared_ptr<px::Sprite> mark = px::Sprite::createWithFrameName(g.rarityFrames[kind % 6] + ".png");
     mark->setPosition(g.visibleSize.width / 2 - 260, 910);
-    g.addChild(mark, kZStage);
+    g.addChild(mark, kZDrawStage);
     g.rarityMark = mark;
 }
 
@@ -180,7 +168,7 @@ void GameLayer::gacha_sound() {
 }
 
 void GameLayer::gacha_awaset(int index) {
-    if (index < 0 || index >= kBubbleCount || !awaSprites[index]) return;
+    if (index < 0 || index >= kDrawBubbleCount || !awaSprites[index]) return;
     px::Sprite& bubble = *awaSprites[index];
     px::Platform& platform = px::engine().platform();
     bubble.stopAllActions();
@@ -220,7 +208,7 @@ void GameLayer::go_gacha_cback() {
     engine.audio().playMusic(kDrawMusic, true);
     for (const char* e : kCueEffects) engine.audio().preloadEffect(e);
 
-    std::shared_ptr<px::Armature> capsule = addArmature(*this, "Anime", {w / 2, 480}, "Start", kZCapsule);
+    std::shared_ptr<px::Armature> capsule = addArmature(*this, "Anime", {w / 2, 480}, "Start", kZDrawCapsule);
     capsule->setOpacity(0);
     capsule->runAction(px::fadeIn(0.1));
     onComplete(*capsule, [this] { set_gachaanime(); });
@@ -236,11 +224,11 @@ void GameLayer::go_gacha_cback() {
     skip->addChild(skipText);
     std::shared_ptr<px::Menu> skipMenu = menuOf(skip, {w / 2 + 220, 160});
     skipMenu->setOpacity(0);
-    addChild(skipMenu, kZTop);
+    addChild(skipMenu, kZDrawTop);
     skipMenu->runAction(px::fadeIn(0.1));
     gachaSkipMenu = skipMenu;
 
-    if (titleBoard) titleBoard->setLocalZOrder(kZTop);
+    if (titleBoard) titleBoard->setLocalZOrder(kZDrawTop);
     setCaption(*this, kDrawCaption);
 
     const std::string id = gachaResult >= 0 && gachaResult < kNekoCount ? nekoAnimeIds[gachaResult] : "";
@@ -257,13 +245,13 @@ void GameLayer::go_gacha_cback() {
         part->setPosition(w / 2 + parts[i].x, -200);
         part->setScale(parts[i].scale);
         part->setFlippedX(parts[i].mirrored);
-        addChild(part, kZParts);
+        addChild(part, kZDrawParts);
         gachaParts[i] = part;
     }
 
-    haretsuAnime = addArmature(*this, "Haretsu_CHR", {w / 2 - 95, -500}, "Reset", kZBurst);
-    haretsuAnime2 = addArmature(*this, "Haretsu_CHR", {w / 2 - 95, -500}, "Reset", kZBurst);
-    addStatusWindow(*this, kZStage);
+    haretsuAnime = addArmature(*this, "Haretsu_CHR", {w / 2 - 95, -500}, "Reset", kZDrawBurst);
+    haretsuAnime2 = addArmature(*this, "Haretsu_CHR", {w / 2 - 95, -500}, "Reset", kZDrawBurst);
+    addStatusWindow(*this, kZDrawStage);
 
     if (titleBoard) {
         titleBoard->runAction(px::sequence({px::delay(0.4), px::callFunc([this] { gacha_sound(); }),
@@ -383,11 +371,11 @@ void GameLayer::set_gachaanime() {
             const bool evolvedForm = kind == NEKO_NORMAL_EVOLVED || kind == NEKO_RARE_EVOLVED;
             const char* glow = kind == NEKO_NORMAL ? "Normal" : evolvedForm ? "Sinka" : "Rea";
             std::shared_ptr<px::Armature> birth =
-                addArmature(*this, "birth", {w / 2, evolvedForm ? 380.0f : 730.0f}, glow, kZBurst);
+                addArmature(*this, "birth", {w / 2, evolvedForm ? 380.0f : 730.0f}, glow, kZDrawBurst);
             birth->setScale(0.9f);
             birthAnime = birth;
             if (haretsuAnime) {
-                haretsuAnime->setLocalZOrder(kZStage);
+                haretsuAnime->setLocalZOrder(kZDrawStage);
                 haretsuAnime->setPosition(w / 2, 530);
                 haretsuAnime->play("Birth");
             }
@@ -433,17 +421,17 @@ void GameLayer::showDrawResultPanel() {
         if (childByTag(kTagFirstJewel + i)) continue;
         std::shared_ptr<px::Sprite> jewel = px::Sprite::createWithFrameName(jewelNames[i]);
         jewel->setScale(1.2f);
-        addChild(jewel, kZStage, kTagFirstJewel + i);
+        addChild(jewel, kZDrawStage, kTagFirstJewel + i);
     }
     const int stamp = gachaOutcome >= 1 && gachaOutcome <= 4 ? gachaOutcome - 1 : 0;
     std::shared_ptr<px::Sprite> big = px::Sprite::createWithFrameName(jewelNames[stamp]);
     big->setScale(7);
     big->setOpacity(0);
     big->setPosition(w / 2 + 95 + 49.0f * (gachaOutcome - 1), 199);
-    addChild(big, kZStage);
+    addChild(big, kZDrawStage);
     gachaJewel = big;
 
-    addSparkles(kZParts);
+    addSparkles(kZDrawParts);
     detailNeko = gachaResult;
     syousai_paraon();
     if (gachaOutcome >= 1 && gachaOutcome <= 4) {
@@ -469,7 +457,7 @@ void GameLayer::showDrawResultButtons() {
     std::shared_ptr<px::Menu> back =
         menuOf(button("backbutton1.png", "backbutton2.png", "gacha_end", [this] { gacha_end(); }),
                {w / 2 + 260, 850});
-    addChild(back, kZTop);
+    addChild(back, kZDrawTop);
     gachaSkipMenu = back;
 
     if (gachaOutcome == OUTCOME_EVOLVED) {
@@ -482,13 +470,13 @@ void GameLayer::showDrawResultButtons() {
         evolve->setOpacity(0);
         std::shared_ptr<px::Menu> menu = menuOf(evolve, {w / 2 + 165, 325});
         menu->setEnabled(false);
-        addChild(menu, kZTop);
+        addChild(menu, kZDrawTop);
         setNekoMenu = menu;
         evolve->runAction(px::sequence({px::delay(1.0), px::spawn({px::scaleTo(0.5, 1.5f), px::fadeIn(0.5)}),
                                         px::callFunc([this] { set_gachaanime(); })}));
         remove(haretsuAnime.get());
         std::shared_ptr<px::Armature> stump =
-            addArmature(*this, "Stump_CHR", {w / 2 + 168, 198}, "Animation1", kZBurst);
+            addArmature(*this, "Stump_CHR", {w / 2 + 168, 198}, "Animation1", kZDrawBurst);
         stump->setOpacity(0);
         stump->runAction(px::fadeIn(0.5));
         haretsuAnime = stump;
@@ -505,19 +493,19 @@ void GameLayer::showDrawResultButtons() {
         set->addChild(bottom);
         std::shared_ptr<px::Menu> menu = menuOf(set, {w / 2 + 200, 280});
         menu->setOpacity(0);
-        addChild(menu, kZTop);
+        addChild(menu, kZDrawTop);
         menu->runAction(px::fadeIn(0.2));
         setNekoMenu = menu;
     }
     if (shareMenu) {
         shareMenu->setPosition(w / 2 - 230, 336);
-        shareMenu->setLocalZOrder(kZStage);
+        shareMenu->setLocalZOrder(kZDrawStage);
     }
 }
 
 void GameLayer::gacha_skip() {
     if (gachaSkipMenu) gachaSkipMenu->setPositionY(-200);
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     ignoreMovements(gachaAnime.get());
     if (haretsuAnime) {
         haretsuAnime->setPosition(visibleSize.width / 2, 600);
@@ -532,7 +520,7 @@ void GameLayer::gacha_skip() {
 void GameLayer::gacha_end() {
     const float w = visibleSize.width;
     setMenuEnabled(gachaSkipMenu.get(), false);
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     if (gachaBackdrop)
         gachaBackdrop->runAction(
             px::sequence({px::fadeOut(0.2), px::callFunc([this] { gachaend_cback(); })}));
@@ -563,20 +551,20 @@ void GameLayer::gacha_end() {
 
     for (const char* e : kCueEffects) px::engine().audio().unloadEffect(e);
     setCaption(*this, screenTitles[STATE_DRAW]);
-    if (titleBoard) titleBoard->setLocalZOrder(kZTitleBoardRest);
+    if (titleBoard) titleBoard->setLocalZOrder(kZRaisedTitle);
 
     const int choice = bgChoice >= 0 && bgChoice < kBackgroundCount ? bgChoice : 0;
     std::shared_ptr<px::Sprite> bg = px::Sprite::create("bg/" + bgNames[choice] + ".png");
     bg->setPosition(w / 2, 480);
-    addChild(bg, 20);
+    addChild(bg, kZSubBackground);
     subBg = bg;
     std::shared_ptr<px::Sprite> cover = px::Sprite::create("bg/" + bgNames[choice] + "_cover.png");
     cover->setPosition(w / 2, 810);
-    addChild(cover, 23);
+    addChild(cover, kZSubCover);
     subCover = cover;
     std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("gentei_frame.png");
     frame->setPosition(w / 2, 863);
-    addChild(frame, 24);
+    addChild(frame, kZSubLabel);
     topFrame = frame;
 
     showGentei();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/draw/draw_rules.h"
 #include "game/draw/draw_ui.h"
 #include "px/engine.h"
@@ -16,28 +17,9 @@ namespace purrlux {
 using namespace drawui;
 
 namespace {
-
-constexpr int kTagBlackboard = 11;
-constexpr int kTagCaption = 12;  // on titleBoard
-constexpr int kTagPeekingCat = 13;
-constexpr int kTagFirstDrawButton = 140;
-constexpr int kTagFirstPriceShadow = 144;  // 144, 146, 148; the white text is one above
-constexpr int kTagBadgeCount = 150;
-constexpr int kTagPopupName = 151;
-constexpr int kTagPopupLastGuide = 154;
-constexpr int kTagPopupPrice = 155;
-constexpr int kTagPopupBack = 200;
-constexpr int kTagFirstCell = 600;
-constexpr int kTagLastCell = 870;
-constexpr int kInfoBoardDrawGuide = 7;
-
-constexpr int kZScreen = 20;
-constexpr int kZCover = 23;
-constexpr int kZFrame = 24;
-constexpr int kZBlackboard = 27;
-constexpr int kZPopupBack = 29;
-constexpr int kZBackdrop = 31;
-constexpr int kZHeader = 40;
+constexpr int kTagPopupLastGuide = kTagFirstPopupLine + 3;  // the third guide line
+constexpr int kTagPopupPrice = kTagFirstPopupLine + 4;
+constexpr int kTagLastCatCell = kTagFirstCatCell + kNekoCount - 1;
 
 constexpr const char* kPricePrefix = "１回：";
 constexpr const char* kAllOwnedWarning = "出現中のねこはすでに持っています";
@@ -59,7 +41,7 @@ std::string backgroundFile(const GameLayer& g, const char* suffix) {
 
 void setCaption(GameLayer& g, const char* text) {
     if (!g.titleBoard) return;
-    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagCaption)) caption->setString(text);
+    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) caption->setString(text);
 }
 
 px::MenuItem* drawButton(GameLayer& g, int kind) {
@@ -82,7 +64,7 @@ void addTopFrame(GameLayer& g) {
     std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("gentei_frame.png");
     frame->setPosition(g.visibleSize.width / 2, 863);
     frame->setOpacity(0);
-    g.addChild(frame, kZFrame);
+    g.addChild(frame, kZSubLabel);
     frame->runAction(px::fadeIn(0.2));
     g.topFrame = frame;
 }
@@ -96,14 +78,14 @@ void moveWattsGroup(GameLayer& g, float dy) {
           static_cast<px::Node*>(g.subBackMenu.get())}) {
         if (node) node->runAction(px::moveBy(0.2, {0, dy}));
     }
-    if (px::Node* board = g.childByTag(kTagBlackboard)) board->setLocalZOrder(kZBlackboard);
+    if (px::Node* board = g.childByTag(kTagBlackboard)) board->setLocalZOrder(kZOverSubScreen);
     setMenuEnabled(g.subBackMenu.get(), false);
 }
 
 // The popup's labels fade in or out with it.
 void fadePopupLabels(GameLayer& g, bool in) {
     if (!g.popupBoard) return;
-    for (int tag = kTagPopupName; tag <= kTagPopupPrice; ++tag) {
+    for (int tag = kTagFirstPopupLine; tag <= kTagPopupPrice; ++tag) {
         if (px::Node* l = g.popupBoard->childByTag(tag))
             l->runAction(in ? px::fadeIn(0.2) : px::fadeOut(0.2));
     }
@@ -173,7 +155,7 @@ void GameLayer::gacha_gamen() {
 
     if (gachaGuidePending) {
         infoBoardOpen = true;
-        showInfo(kInfoBoardDrawGuide);
+        showInfo(kBoardDrawGuide);
         gachaGuidePending = false;
     }
 }
@@ -192,16 +174,16 @@ void GameLayer::showGacha() {
         std::shared_ptr<px::Label> shadow = label("", 0.7f);
         shadow->setColor(kBlack);
         shadow->setPosition(283, 40);
-        item->addChild(shadow, 0, kTagFirstPriceShadow + 2 * k);
+        item->addChild(shadow, 0, kTagFirstDrawPrice + 2 * k);
         std::shared_ptr<px::Label> text = label("", 0.7f);
         text->setPosition(278, 45);
-        item->addChild(text, 0, kTagFirstPriceShadow + 2 * k + 1);
+        item->addChild(text, 0, kTagFirstDrawPrice + 2 * k + 1);
         items.push_back(item);
     }
     std::shared_ptr<px::Menu> menu = px::Menu::create(items);
     menu->alignItemsVerticallyWithPadding(3);
     menu->setPosition(w / 2, 405);
-    addChild(menu, kZScreen);
+    addChild(menu, kZSubBackground);
     gachaButtonMenu = menu;
 
     gacha_priceset();
@@ -209,12 +191,12 @@ void GameLayer::showGacha() {
     std::shared_ptr<px::Menu> zukan =
         menuOf(button("btn_zukan_on.png", "btn_zukan_off.png", "gachaAction3", [this] { gachaAction3(); }),
                {w / 2, 85});
-    addChild(zukan, kZScreen);
+    addChild(zukan, kZSubBackground);
     gachaZukanMenu = zukan;
 
     std::shared_ptr<px::Sprite> ball = px::Sprite::createWithFrameName("ball_3.png");
     ball->setPosition(w / 2 + 170, 130);
-    addChild(ball, kZScreen);
+    addChild(ball, kZSubBackground);
     gachaBall = ball;
     std::shared_ptr<px::Label> count =
         label(nekoKindsOwned != 0 ? std::to_string(nekoKindsOwned) : " ", 0.5f);
@@ -229,7 +211,7 @@ void GameLayer::gacha_priceset() {
         px::MenuItem* item = drawButton(*this, k);
         if (!item) continue;
         const std::string text = priceText(*this, gachaPrices[k]);
-        for (int tag : {kTagFirstPriceShadow + 2 * k, kTagFirstPriceShadow + 2 * k + 1}) {
+        for (int tag : {kTagFirstDrawPrice + 2 * k, kTagFirstDrawPrice + 2 * k + 1}) {
             if (auto* l = item->childByTagAs<px::Label>(tag)) l->setString(text);
         }
         if (gachaPrices[k] > _watnow) setAffordable(item, false);
@@ -260,7 +242,7 @@ void GameLayer::gachaAction2() {
 void GameLayer::showGachapop(int kind) {
     if (kind < 0 || kind >= kGachaKindCount) return;
     const float w = visibleSize.width;
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     if (subBackMenu) subBackMenu->runAction(px::fadeOut(0.2));
     setMenuEnabled(subBackMenu.get(), false);
     setMenuEnabled(gachaButtonMenu.get(), false);
@@ -269,25 +251,25 @@ void GameLayer::showGachapop(int kind) {
 
     std::shared_ptr<px::MenuItemSprite> backItem =
         button("backbutton1.png", "backbutton2.png", "gachapop_close", [this] { gachapop_close(); });
-    backItem->setTag(kTagPopupBack);
+    backItem->setTag(kTagBackItem);
     std::shared_ptr<px::Menu> back = menuOf(backItem, {w / 2 + 260, 620});
     back->setOpacity(0);
     back->setEnabled(false);
-    addChild(back, kZPopupBack);
+    addChild(back, kZBackButton);
     popupBackMenu = back;
     back->runAction(px::sequence({px::fadeIn(0.2), px::callFunc([this] { gachapop_cback(); })}));
 
     std::shared_ptr<px::Sprite> board = px::Sprite::createWithFrameName("popup.png");
     board->setPosition(w / 2, 385);
     board->setOpacity(0);
-    addChild(board, kZCover);
+    addChild(board, kZSubCover);
     popupBoard = board;
-    addPopupLabel(*board, label(gachaNames[kind], 0.7f), {300, 350}, kTagPopupName);
+    addPopupLabel(*board, label(gachaNames[kind], 0.7f), {300, 350}, kTagFirstPopupLine);
     const float guideY[3] = {275, 243, 211};
     for (int i = 0; i < 3; ++i) {
         std::shared_ptr<px::Label> guide = leftLabel(gachaGuideTexts[3 * kind + i], 0.56f);
         guide->setColor(kYellow);
-        addPopupLabel(*board, guide, {36, guideY[i]}, kTagPopupName + 1 + i);
+        addPopupLabel(*board, guide, {36, guideY[i]}, kTagFirstPopupLine + 1 + i);
     }
     if (kind == DRAW_LIMITED && allLimitedOwned(*this)) {
         if (auto* warn = board->childByTagAs<px::Label>(kTagPopupLastGuide)) {
@@ -305,7 +287,7 @@ void GameLayer::showGachapop(int kind) {
     std::shared_ptr<px::Menu> confirmMenu = menuOf(confirm, {w / 2, 250});
     confirmMenu->setOpacity(0);
     confirmMenu->setEnabled(false);
-    addChild(confirmMenu, kZCover);
+    addChild(confirmMenu, kZSubCover);
     popupMenu = confirmMenu;
 
     board->runAction(riseIn());
@@ -319,7 +301,7 @@ void GameLayer::gachapop_cback() {
 }
 
 void GameLayer::gachapop_close() {
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     dropPopup(*this);
     if (popupBackMenu) {
         popupBackMenu->runAction(px::sequence({dropOut(), px::callFunc([this] { gachaclose_cback(); })}));
@@ -345,7 +327,7 @@ void GameLayer::go_gacha() {
         return;
     }
     const float w = visibleSize.width;
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     gachaStep = 0;
     gachaSoundIndex = 0;
     _gamestatus = STATE_DRAWING;
@@ -357,7 +339,7 @@ void GameLayer::go_gacha() {
     backdrop->setPosition(w / 2, 480);
     backdrop->setColor(kBlack);
     backdrop->setOpacity(0);
-    addChild(backdrop, kZBackdrop);
+    addChild(backdrop, kZDrawStage);
     gachaBackdrop = backdrop;
     backdrop->runAction(px::sequence({px::fadeIn(0.3), px::callFunc([this] { go_gacha_cback(); })}));
 
@@ -365,7 +347,7 @@ void GameLayer::go_gacha() {
     header->setPosition(w / 2, 1073);
     header->setColor({0, 0, 1});
     header->setOpacity(0);
-    addChild(header, kZHeader);
+    addChild(header, kZDrawHeader);
     gachaHeader = header;
     header->runAction(px::fadeIn(0.05));
 
@@ -378,14 +360,14 @@ void GameLayer::go_gacha() {
 
 void GameLayer::gachaAction3() {
     const float w = visibleSize.width;
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_COLLECTION;
     setCaption(*this, screenTitles[STATE_COLLECTION]);
 
     remove(subCover.get());
     std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover2"));
     cover->setPosition(w / 2, 880);
-    addChild(cover, kZCover);
+    addChild(cover, kZSubCover);
     cover->runAction(px::tintTo(0.2, kDimmed));
     subCover = cover;
     remove(topFrame.get());
@@ -421,7 +403,7 @@ void GameLayer::gachaAc3_cback() {
 }
 
 void GameLayer::zukan_to_gacha() {
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_DRAW;
     setCaption(*this, screenTitles[STATE_DRAW]);
     if (subCover) subCover->runAction(px::tintTo(0.2, kWhite));
@@ -429,7 +411,7 @@ void GameLayer::zukan_to_gacha() {
         subBg->runAction(px::sequence({px::tintTo(0.2, kWhite), px::callFunc([this] { gacha_open(); })}));
     addTopFrame(*this);
     moveWattsGroup(*this, -160);
-    for (int tag = kTagFirstCell; tag <= kTagLastCell; ++tag) removeChildByTag(tag, true);
+    for (int tag = kTagFirstCatCell; tag <= kTagLastCatCell; ++tag) removeChildByTag(tag, true);
     showGentei();
     showGacha();
     if (nekoKindsOwned == 0 && gachaBall) gachaBall->setOpacity(0);
@@ -441,7 +423,7 @@ void GameLayer::gacha_open() {
     std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover"));
     cover->setPosition(w / 2, 810);
     cover->setOpacity(0);
-    addChild(cover, kZCover);
+    addChild(cover, kZSubCover);
     std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("topframe.png");
     frame->setPosition(320, 203);
     cover->addChild(frame);

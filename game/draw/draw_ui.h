@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/registry.h"
 #include "px/action.h"
 #include "px/label.h"
 #include "px/menu.h"
@@ -14,15 +15,13 @@
 
 namespace purrlux::drawui {
 
-inline constexpr const char* kFont = "fonts/font.fnt";
-inline constexpr const char* kOkSound = "sound/se_ok.wav";
 inline constexpr px::Color3B kWhite{255, 255, 255};
 inline constexpr px::Color3B kBlack{0, 0, 0};
 inline constexpr px::Color3B kGrey{90, 90, 90};
 inline constexpr px::Color3B kDimmed{120, 120, 120};
 
 inline std::shared_ptr<px::Label> label(const std::string& text, float scale) {
-    std::shared_ptr<px::Label> l = px::Label::createWithBMFont(kFont, text);
+    std::shared_ptr<px::Label> l = px::Label::createWithBMFont(kBitmapFont, text);
     l->setScale(scale);
     return l;
 }

@@ -3,6 +3,7 @@
 // evolved form is born like any drawn cat. The state change was saved by
 // the confirm step; this scene only shows it.
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/draw/draw_rules.h"
 #include "game/draw/draw_stage.h"
 #include "game/draw/draw_ui.h"
@@ -13,13 +14,6 @@ namespace purrlux {
 using namespace drawui;
 
 namespace {
-
-constexpr int kTagStatusName = 80;
-constexpr int kTagFirstJewel = 84;
-constexpr int kBubbleCount = 10;
-constexpr int kZBubbles = 31;
-constexpr int kZKitten = 32;
-constexpr int kZBurst = 34;
 constexpr int kFirstEvolutionCue = 8;
 
 constexpr const char* kKittenExport = "Anime/Koneko_CHR/Koneko_CHR.ExportJson";
@@ -39,7 +33,7 @@ void cueAfter(GameLayer& g, double seconds, std::vector<px::ActionPtr>& chain) {
 }  // namespace
 
 void GameLayer::sinkaAction() {
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     remove(haretsuAnime.get());
     remove(rarityMark.get());
     remove(birthAnime.get());
@@ -75,23 +69,23 @@ void GameLayer::sinka_cback() {
     std::shared_ptr<px::ParticleSystem> thunder = px::ParticleSystem::create(kThunder);
     thunder->resetSystem();
     thunder->setPosition(w / 2, 480);
-    addChild(thunder, kZBurst);
+    addChild(thunder, kZDrawBurst);
     sinkaThunder = thunder;
 
     std::shared_ptr<px::Armature> kitten = px::Armature::create("Koneko_CHR");
     kitten->setPosition(w / 2, 435);
     kitten->play("Roll");
-    addChild(kitten, kZKitten);
-    konekoZ = kZKitten;
+    addChild(kitten, kZDrawCapsule);
+    konekoZ = kZDrawCapsule;
     onComplete(*kitten, [this] { set_gachaanime(); });
     loadingAnime = kitten;
 
-    for (int i = 0; i < kBubbleCount; ++i) {
+    for (int i = 0; i < kDrawBubbleCount; ++i) {
         std::shared_ptr<px::Sprite> bubble = px::Sprite::createWithFrameName("syabon.png");
         bubble->setPosition(w / 2, 100.0f * i);
         bubble->setColor(i < 2 ? px::Color3B{255, 160, 160} : px::Color3B{120, 180, 120});
         bubble->setOpacity(i < 2 ? 150 : 100);
-        addChild(bubble, kZBubbles);
+        addChild(bubble, kZDrawStage);
         awaSprites[i] = bubble;
         gacha_awaset(i);
     }
@@ -114,7 +108,7 @@ void GameLayer::sinka_cback() {
 }
 
 void GameLayer::sinka_cback2() {
-    konekoZ = konekoZ == kZKitten ? kZBubbles : kZKitten;
+    konekoZ = konekoZ == kZDrawCapsule ? kZDrawStage : kZDrawCapsule;
     if (loadingAnime) loadingAnime->setLocalZOrder(konekoZ);
 }
 
@@ -134,7 +128,7 @@ void GameLayer::evolutionStep() {
             burst->setPosition(w / 2, 710);
             burst->setRotation(static_cast<float>(px::engine().platform().lrand48() % 360));
             burst->play("Animation4");
-            addChild(burst, kZBurst);
+            addChild(burst, kZDrawBurst);
             onComplete(*burst, [this] { set_gachaanime(); });
             haretsuAnime = burst;
             if (loadingAnime) loadingAnime->play("Wait");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/draw/draw_rules.h"
 #include "game/draw/draw_ui.h"
 
@@ -14,11 +15,10 @@ using namespace drawui;
 
 namespace {
 
-constexpr int kTagHeading = 130;
-constexpr int kTagNameCaption = 131;
-constexpr int kTagName = 132;
-constexpr int kTagPeriod = 133;
-constexpr int kZBoard = 24;
+constexpr int kTagHeading = kTagFirstLimitedLabel;
+constexpr int kTagNameCaption = kTagFirstLimitedLabel + 1;
+constexpr int kTagName = kTagFirstLimitedLabel + 2;
+constexpr int kTagPeriod = kTagLastLimitedLabel;
 
 constexpr const char* kNowHeading = "出現中の期間限定ねこ";
 constexpr const char* kNextHeading = "次の期間限定ねこ";
@@ -91,7 +91,7 @@ std::shared_ptr<px::Label> addBoardLabel(GameLayer& g, int tag, float scale) {
     std::shared_ptr<px::Label> l = label("", scale);
     l->setColor(kBlack);
     l->setOpacity(0);
-    g.addChild(l, kZBoard, tag);
+    g.addChild(l, kZSubLabel, tag);
     return l;
 }
 
@@ -107,7 +107,7 @@ void GameLayer::showGentei() {
         heading->setColor(kRed);
         heading->setOpacity(0);
         heading->setPosition(w / 2 + (anyToday ? 70 : 0), 915);
-        addChild(heading, kZBoard, kTagHeading);
+        addChild(heading, kZSubLabel, kTagHeading);
         heading->runAction(px::fadeIn(0.2));
     }
 
@@ -117,7 +117,7 @@ void GameLayer::showGentei() {
     picture->setScale(1.3f);
     picture->setPosition(w / 2 - 230, 770);
     picture->setOpacity(0);
-    addChild(picture, kZBoard);
+    addChild(picture, kZSubLabel);
     genteiPicture = picture;
 
     if (!boardLabel(*this, kTagNameCaption)) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/game_layer.h"
+#include "game/data/registry.h"
 #include "game/draw/cat_animation.h"
 #include "game/draw/draw_rules.h"
 #include "game/draw/draw_ui.h"
@@ -16,35 +17,12 @@ namespace purrlux {
 using namespace drawui;
 
 namespace {
-
-constexpr int kTagExchangeItem = 10;
-constexpr int kTagBlackboard = 11;
-constexpr int kTagCaption = 12;
-constexpr int kTagPeekingCat = 13;
-constexpr int kTagStatusName = 80;
-constexpr int kTagFirstJewel = 84;
-constexpr int kTagBackItem = 200;
-constexpr int kTagFirstCell = 600;
-constexpr int kTagLastCell = 870;
-
-constexpr int kZCell = 21;
-constexpr int kZDetail = 24;
-constexpr int kZDetailButtons = 25;
-constexpr int kZSubBack = 29;
-constexpr int kZMainCat = 5;
+constexpr int kTagLastCatCell = kTagFirstCatCell + kNekoCount - 1;
 
 // Grid: five columns 128 apart, rows 155 apart, scrolled by listScroll.
 constexpr double kMaxScroll = 7880;
 constexpr int kBookTopY = 818;
 constexpr double kCoastFriction = 0.095;
-constexpr int kSparkleCount = 20;
-
-// The list gesture (listTouchMode), as the touch routing keeps it.
-constexpr int kListIdle = 0;
-constexpr int kListPressed = 1;
-constexpr int kListDragging = 2;
-constexpr int kListReleased = 3;
-constexpr int kListCoasting = 4;
 
 constexpr px::Color3B kPressedTint{255, 255, 0};
 
@@ -64,7 +42,7 @@ std::string backgroundFile(const GameLayer& g, const char* suffix) {
 
 void setCaption(GameLayer& g, const char* text) {
     if (!g.titleBoard) return;
-    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagCaption)) caption->setString(text);
+    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) caption->setString(text);
 }
 
 int ownedPosition(const GameLayer& g, int cat) {
@@ -104,7 +82,7 @@ void addRarity(GameLayer& g, int cat, bool fadeIn) {
     std::shared_ptr<px::Sprite> mark =
         px::Sprite::createWithFrameName(g.rarityFrames[g.nekos[cat].kind % 6] + ".png");
     mark->setPosition(g.visibleSize.width / 2 - 260, 910);
-    g.addChild(mark, kZDetail);
+    g.addChild(mark, kZDetailCat);
     if (fadeIn) {
         mark->setOpacity(0);
         mark->runAction(px::fadeIn(0.2));
@@ -113,13 +91,13 @@ void addRarity(GameLayer& g, int cat, bool fadeIn) {
 }
 
 void setCellsVisible(GameLayer& g, bool visible) {
-    for (int tag = kTagFirstCell; tag <= kTagLastCell; ++tag) {
+    for (int tag = kTagFirstCatCell; tag <= kTagLastCatCell; ++tag) {
         if (px::Node* cell = g.childByTag(tag)) cell->setVisible(visible);
     }
 }
 
 void removeCells(GameLayer& g) {
-    for (int tag = kTagFirstCell; tag <= kTagLastCell; ++tag) g.removeChildByTag(tag, true);
+    for (int tag = kTagFirstCatCell; tag <= kTagLastCatCell; ++tag) g.removeChildByTag(tag, true);
 }
 
 void fadeWatts(GameLayer& g, bool in) {
@@ -142,12 +120,12 @@ px::ActionPtr panelRise() {
 
 void GameLayer::showZukanButton() {
     for (int i = 0; i < kNekoCount; ++i) {
-        if (childByTag(kTagFirstCell + i)) continue;
+        if (childByTag(kTagFirstCatCell + i)) continue;
         const bool owned = nekoOwned[i] != kStageMissing;
         std::shared_ptr<px::Sprite> cell = px::Sprite::create(owned ? "get_window.png" : "no_window.png");
         cell->setPosition(cellPlace(*this, i));
         cell->setOpacity(0);
-        addChild(cell, kZCell, kTagFirstCell + i);
+        addChild(cell, kZListEntry, kTagFirstCatCell + i);
         if (owned) {
             std::shared_ptr<px::Sprite> picture =
                 px::Sprite::createWithFrameName("ss" + nekoNumbers[i] + ".png");
@@ -193,7 +171,7 @@ void GameLayer::update_zukan() {
             break;
     }
     for (int i = 0; i < kNekoCount; ++i) {
-        if (px::Node* cell = childByTag(kTagFirstCell + i)) cell->setPosition(cellPlace(*this, i));
+        if (px::Node* cell = childByTag(kTagFirstCatCell + i)) cell->setPosition(cellPlace(*this, i));
     }
 }
 
@@ -209,7 +187,7 @@ void GameLayer::TouchZukan(int x, int y) {
     listTouchedIndex = kNone;
     const px::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
     for (int i = 0; i < kNekoCount; ++i) {
-        const px::Node* cell = childByTag(kTagFirstCell + i);
+        const px::Node* cell = childByTag(kTagFirstCatCell + i);
         if (cell && cell->boundingBox().contains(p)) {
             listTouchedIndex = i;
             break;
@@ -219,7 +197,7 @@ void GameLayer::TouchZukan(int x, int y) {
         listTouchMode = kListDragging;
         return;
     }
-    if (px::Node* cell = childByTag(kTagFirstCell + listTouchedIndex)) cell->setColor(kPressedTint);
+    if (px::Node* cell = childByTag(kTagFirstCatCell + listTouchedIndex)) cell->setColor(kPressedTint);
     listTouchMode = kListPressed;
 }
 
@@ -250,13 +228,13 @@ void GameLayer::syousaiset(int cat) {
     setCellsVisible(*this, false);
     if (!earningPaused) fadeWatts(*this, false);
 
-    std::shared_ptr<px::Armature> a = addCat(*this, cat, nekoSlot, {w / 2, 397}, 1.0f, "Stand", kZDetail);
+    std::shared_ptr<px::Armature> a = addCat(*this, cat, nekoSlot, {w / 2, 397}, 1.0f, "Stand", kZDetailCat);
     idleWhenDone(*this, *a);
     addRarity(*this, cat, true);
 
     std::shared_ptr<px::Sprite> panel = px::Sprite::createWithFrameName("status_window.png");
     panel->setPosition(w / 2, 100);
-    addChild(panel, 20);
+    addChild(panel, kZSubBackground);
     statusWindow = panel;
     std::shared_ptr<px::Label> name = leftLabel("", 0.6f);
     name->setPosition(62, 127);
@@ -273,7 +251,7 @@ void GameLayer::syousaiset(int cat) {
         if (childByTag(kTagFirstJewel + k)) continue;
         std::shared_ptr<px::Sprite> jewel = px::Sprite::createWithFrameName(jewelNames[k]);
         jewel->setScale(1.2f);
-        addChild(jewel, 20, kTagFirstJewel + k);
+        addChild(jewel, kZSubBackground, kTagFirstJewel + k);
     }
 
     std::shared_ptr<px::MenuItemSprite> set =
@@ -324,7 +302,7 @@ void GameLayer::syousai_paraon() {
 }
 
 void GameLayer::syousai_cback() {
-    if (px::Node* cell = childByTag(kTagFirstCell + listTouchedIndex)) cell->setColor(kWhite);
+    if (px::Node* cell = childByTag(kTagFirstCatCell + listTouchedIndex)) cell->setColor(kWhite);
     detailBusy = false;
     setMenuEnabled(subBackMenu.get(), true);
 }
@@ -352,7 +330,7 @@ void GameLayer::syousai_flick(int dir) {
     if (nekoKindsOwned <= 1 || detailBusy) return;
     const int p = ownedPosition(*this, detailNeko);
     if (p < 0) return;
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     detailBusy = true;
     setMenuEnabled(subBackMenu.get(), false);
     const int n = nekoKindsOwned;
@@ -363,7 +341,7 @@ void GameLayer::syousai_flick(int dir) {
     const int s = (nekoSlot + 1) % 2;
     const float from = dir == 1 ? 3 * w / 2 : -3 * w / 2;
     std::shared_ptr<px::Armature> incoming =
-        addCat(*this, detailNeko, s, {from, 397}, 1.0f, "Stop", kZDetail);
+        addCat(*this, detailNeko, s, {from, 397}, 1.0f, "Stop", kZDetailCat);
     incoming->runAction(px::moveTo(0.2, {w / 2, 397}));
     if (px::Armature* old = nekoAnime[nekoSlot].get()) old->runAction(px::moveTo(0.2, {-from, 397}));
     nekoSlot = s;
@@ -371,7 +349,7 @@ void GameLayer::syousai_flick(int dir) {
 }
 
 void GameLayer::syousaiAction() {
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     const int p = ownedPosition(*this, detailNeko);
     if (p < 0) return;
     centerNeko = static_cast<std::int16_t>(detailNeko);
@@ -380,7 +358,7 @@ void GameLayer::syousaiAction() {
 }
 
 void GameLayer::syousai_back() {
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_COLLECTION;
     listTouchMode = kListIdle;
     listVelocity = 0;
@@ -407,7 +385,7 @@ void GameLayer::syousai_back() {
         const int r = detailNeko / 5 - 2;
         listScroll = r < 1 ? 0 : std::min(155.0 * r, kMaxScroll);
         for (int i = 0; i < kNekoCount; ++i) {
-            if (px::Node* cell = childByTag(kTagFirstCell + i)) cell->setPosition(cellPlace(*this, i));
+            if (px::Node* cell = childByTag(kTagFirstCatCell + i)) cell->setPosition(cellPlace(*this, i));
         }
     }
 }
@@ -416,21 +394,21 @@ void GameLayer::syousai_back() {
 
 void GameLayer::openAction2() {
     const float w = visibleSize.width;
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_COLLECTION;
     setCaption(*this, screenTitles[STATE_COLLECTION]);
-    if (nekoWindow) nekoWindow->setLocalZOrder(22);
-    if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(22);
-    if (titleBoard) titleBoard->setLocalZOrder(25);
+    if (nekoWindow) nekoWindow->setLocalZOrder(kZRaisedWindow);
+    if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(kZRaisedWindow);
+    if (titleBoard) titleBoard->setLocalZOrder(kZRaisedTitle);
 
     std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
     bg->setPosition(w / 2, 480);
-    addChild(bg, 20);
+    addChild(bg, kZSubBackground);
     subBg = bg;
     bg->runAction(px::sequence({px::tintTo(0.2, kDimmed), px::callFunc([this] { open_zukan_cback(); })}));
     std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover2"));
     cover->setPosition(w / 2, 880);
-    addChild(cover, 23);
+    addChild(cover, kZSubCover);
     cover->runAction(px::tintTo(0.2, kDimmed));
     subCover = cover;
 
@@ -449,7 +427,7 @@ void GameLayer::openAction2() {
     back->setEnabled(false);
     std::shared_ptr<px::Menu> backMenu = menuOf(back, {w / 2 + 260, 850});
     backMenu->setOpacity(0);
-    addChild(backMenu, kZSubBack);
+    addChild(backMenu, kZBackButton);
     backMenu->runAction(px::fadeIn(0.2));
     subBackMenu = backMenu;
 
@@ -465,7 +443,7 @@ void GameLayer::open_zukan_cback() {
 }
 
 void GameLayer::zukan_to_title() {
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_TITLE;
     setCaption(*this, screenTitles[STATE_TITLE]);
     if (nekoWindow) nekoWindow->setLocalZOrder(1);
@@ -494,14 +472,14 @@ void GameLayer::neko_koukan() {
         item->setEnabled(false);
         item->setColor(kGrey);
     }
-    px::engine().audio().playEffect(kOkSound, false);
+    px::engine().audio().playEffect(kSoundOk, false);
 
     const float w = visibleSize.width;
     const int s = (nekoSlot + 1) % 2;
     koukanIndex = ((koukanIndex + 1) % nekoKindsOwned + nekoKindsOwned) % nekoKindsOwned;
     const int cat = ownedList[koukanIndex];
     if (!isCatIndex(cat)) return;
-    std::shared_ptr<px::Armature> incoming = addCat(*this, cat, s, {3 * w / 2, 397}, 0.8f, "Stop", kZMainCat);
+    std::shared_ptr<px::Armature> incoming = addCat(*this, cat, s, {3 * w / 2, 397}, 0.8f, "Stop", kZCenter);
     px::Armature* old = nekoAnime[nekoSlot].get();
     if (socketShown) {
         if (socketSprite) {
