@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/list_gesture.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/draw/cat_animation.h"
@@ -17,19 +18,15 @@ namespace purrlux {
 using namespace drawui;
 
 namespace {
+
 constexpr int kTagLastCatCell = kTagFirstCatCell + kNekoCount - 1;
-
-// Grid: five columns 128 apart, rows 155 apart, scrolled by listScroll.
-constexpr double kMaxScroll = 7880;
-constexpr int kBookTopY = 818;
-constexpr double kCoastFriction = 0.095;
-
 constexpr px::Color3B kPressedTint{255, 255, 0};
 
 bool isCatIndex(int cat) {
     return cat >= 0 && cat < kNekoCount;
 }
 
+// Grid: five columns 128 apart, rows 155 apart, scrolled by listScroll.
 px::Vec2 cellPlace(const GameLayer& g, int i) {
     return {g.visibleSize.width / 2 - 256 + 128.0f * static_cast<float>(i % 5),
             static_cast<float>(700 - 155 * (i / 5) + g.listScroll)};
@@ -144,61 +141,33 @@ void GameLayer::showZukanButton() {
 }
 
 void GameLayer::update_zukan() {
-    switch (listTouchMode) {
-        case kListDragging:
-            listPrevY = listTouchY;
-            break;
-        case kListReleased:
-            listVelocity = listPrevY - listReleaseY;
-            listTouchMode = kListCoasting;
-            break;
-        case kListCoasting: {
-            const double before = listVelocity;
-            listVelocity += listVelocity > 0 ? -kCoastFriction : kCoastFriction;
-            if (before == 0 || (before > 0) != (listVelocity > 0)) {
-                listVelocity = 0;
-                listTouchMode = kListIdle;
-            }
-            listScroll -= listVelocity;
-            if (listScroll < 0 || listScroll > kMaxScroll) {
-                listScroll = listScroll < 0 ? 0 : kMaxScroll;
-                listVelocity = 0;
-                listTouchMode = kListIdle;
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    ListGesture gesture = listGestureOf(*this);
+    listCoast(gesture, bookListShape());
     for (int i = 0; i < kNekoCount; ++i) {
         if (px::Node* cell = childByTag(kTagFirstCatCell + i)) cell->setPosition(cellPlace(*this, i));
     }
 }
 
 void GameLayer::TouchZukan(int x, int y) {
-    if (listTouchMode == kListPressed || listTouchMode == kListDragging || y >= kBookTopY) return;
-    listTouchY = y;
+    ListGesture gesture = listGestureOf(*this);
+    if (!listPressAllowed(gesture, y, bookListShape())) return;
     if (listVelocity != 0) {
-        listVelocity = 0;
-        listTouchMode = kListDragging;
+        listCatch(gesture, y);
         return;
     }
-    listVelocity = 0;
-    listTouchedIndex = kNone;
+    int index = kNone;
     const px::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
     for (int i = 0; i < kNekoCount; ++i) {
         const px::Node* cell = childByTag(kTagFirstCatCell + i);
         if (cell && cell->boundingBox().contains(p)) {
-            listTouchedIndex = i;
+            index = i;
             break;
         }
     }
-    if (!isCatIndex(listTouchedIndex) || nekoOwned[listTouchedIndex] == kStageMissing) {
-        listTouchMode = kListDragging;
-        return;
-    }
-    if (px::Node* cell = childByTag(kTagFirstCatCell + listTouchedIndex)) cell->setColor(kPressedTint);
-    listTouchMode = kListPressed;
+    const bool collected = isCatIndex(index) && nekoOwned[index] != kStageMissing;
+    listPress(gesture, y, index, collected);
+    if (!collected) return;
+    if (px::Node* cell = childByTag(kTagFirstCatCell + index)) cell->setColor(kPressedTint);
 }
 
 // ---- the detail view -----------------------------------------------------------
@@ -383,7 +352,7 @@ void GameLayer::syousai_back() {
 
     if (detailNeko != listTouchedIndex) {
         const int r = detailNeko / 5 - 2;
-        listScroll = r < 1 ? 0 : std::min(155.0 * r, kMaxScroll);
+        listScroll = r < 1 ? 0 : std::min(155.0 * r, bookListShape().maxScroll);
         for (int i = 0; i < kNekoCount; ++i) {
             if (px::Node* cell = childByTag(kTagFirstCatCell + i)) cell->setPosition(cellPlace(*this, i));
         }
