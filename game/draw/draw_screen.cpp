@@ -100,7 +100,7 @@ void dropPopup(GameLayer& g) {
     if (g.subBackMenu) g.subBackMenu->runAction(px::fadeIn(0.2));
 }
 
-void addPopupLabel(px::Node& board, std::shared_ptr<px::Label> l, px::Vec2 at, int tag) {
+void addPopupLabel(px::Node& board, const std::shared_ptr<px::Label>& l, px::Vec2 at, int tag) {
     l->setPosition(at);
     l->setOpacity(0);
     board.addChild(l, 0, tag);

@@ -28,8 +28,10 @@ bool isCatIndex(int cat) {
 
 // Grid: five columns 128 apart, rows 155 apart, scrolled by listScroll.
 px::Vec2 cellPlace(const GameLayer& g, int i) {
-    return {g.visibleSize.width / 2 - 256 + 128.0f * static_cast<float>(i % 5),
-            static_cast<float>(700 - 155 * (i / 5) + g.listScroll)};
+    const int column = i % 5;
+    const int row = i / 5;
+    return {g.visibleSize.width / 2 - 256 + 128.0f * static_cast<float>(column),
+            static_cast<float>(700 - 155 * row + g.listScroll)};
 }
 
 std::string backgroundFile(const GameLayer& g, const char* suffix) {
