@@ -5,6 +5,9 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 namespace px {
 
@@ -86,7 +89,15 @@ std::tm SystemPlatform::localTime(std::int64_t t) {
 }
 
 std::uint32_t SystemPlatform::arc4random() {
+#ifdef __EMSCRIPTEN__
+    // Emscripten's C library has no arc4random; getentropy reads the
+    // browser's crypto.getRandomValues, the same quality of randomness.
+    std::uint32_t value = 0;
+    if (getentropy(&value, sizeof value) != 0) value = static_cast<std::uint32_t>(rand48_.next());
+    return value;
+#else
     return ::arc4random();
+#endif
 }
 
 ScriptedPlatform::ScriptedPlatform(std::int64_t start, std::uint64_t seed) : now_(start), arcState_(seed) {}

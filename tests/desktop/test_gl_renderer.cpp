@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "gl/gl_renderer.h"
 #include "gl_test_support.h"
 #include "px/render.h"
 #include "px/texture.h"
-#include "sdl/gl_renderer.h"
 #include "sdl/sdl_window.h"
 
 namespace {

@@ -149,9 +149,47 @@ Surface drawHeader(int kind, int w, int h) {
     });
 }
 
+// The app icon of the installed web game: the logo's cat and bolt on its
+// warm badge. A maskable icon fills the whole square and keeps the art in
+// the central 80 %, the part every launcher's mask leaves visible.
+Surface appIcon(int size, bool maskable) {
+    return paint(size, size, [&](cairo_t* cr) {
+        const double s = size / 512.0;
+        const double inset = maskable ? 0 : 24 * s;
+        auto badge = [&](cairo_t* c) {
+            roundedRect(c, inset, inset, size - 2 * inset, size - 2 * inset, maskable ? 0 : 110 * s);
+        };
+        badge(cr);
+        linearV(cr, 0, size, hex(0xfff3c4), hex(0xffc25a));
+        cairo_fill_preserve(cr);
+        if (!maskable) {
+            setColor(cr, pal::ink);
+            cairo_set_line_width(cr, 14 * s);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+        const double art = maskable ? 0.8 : 1.0;
+        cairo_save(cr);
+        cairo_translate(cr, size / 2.0, size * 0.54);
+        cairo_scale(cr, s * art, s * art);
+        drawCatFace(cr, 300, pal::orange);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, size / 2.0 + 150 * s * art, size / 2.0 - 150 * s * art);
+        cairo_scale(cr, s * art, s * art);
+        cairo_rotate(cr, 0.25);
+        boltPath(cr, 0, 0, 150);
+        fillStroke(cr, pal::yellow, pal::ink, 9);
+        cairo_restore(cr);
+    });
+}
+
 }  // namespace
 
 void registerBrand(Registry& r) {
+    r.picture("web/icon-192.png", [](int w, int) { return appIcon(w > 0 ? w : 192, false); });
+    r.picture("web/icon-512.png", [](int w, int) { return appIcon(w > 0 ? w : 512, false); });
+    r.picture("web/icon-maskable-512.png", [](int w, int) { return appIcon(w > 0 ? w : 512, true); });
     r.picture("logo.png", [](int w, int h) { return logo(w > 0 ? w : 480, h > 0 ? h : 360); });
     r.picture("num_25.png", [](int w, int h) { return digitStrip(w > 0 ? w : 250, h > 0 ? h : 33); });
     for (int k = 0; k < 3; ++k)

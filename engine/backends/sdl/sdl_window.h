@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "gl/gl_renderer.h"
 #include "px/application.h"
 #include "px/render.h"
 #include "px/types.h"
-#include "sdl/gl_renderer.h"
 
 struct SDL_Window;
 

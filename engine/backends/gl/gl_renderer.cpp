@@ -6,7 +6,7 @@
 // Textures are sampled with linear filtering and clamp-to-edge, which is what
 // the software renderer imitates, and a solid-colour batch samples a 1x1
 // white texture so one shader serves every batch.
-#include "sdl/gl_renderer.h"
+#include "gl/gl_renderer.h"
 
 #include <GLES3/gl3.h>
 
