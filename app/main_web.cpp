@@ -6,6 +6,8 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,10 @@ struct WebGame {
 WebGame* gGame = nullptr;
 
 EM_JS(int, px_web_open_url, (const char* url), { return Module.purrlux.openUrl(UTF8ToString(url)) ? 1 : 0; });
+EM_JS(void, px_web_share, (const char* url, const char* text, const std::uint8_t* jpeg, int size), {
+    Module.purrlux.share(UTF8ToString(url), size > 0 ? HEAPU8.slice(jpeg, jpeg + size) : null,
+                         UTF8ToString(text));
+});
 EM_JS(void, px_web_show_page, (const char* assetPath), { Module.purrlux.showPage(UTF8ToString(assetPath)); });
 EM_JS(void, px_web_fatal, (const char* text), { Module.purrlux.fatal(UTF8ToString(text)); });
 EM_JS(double, px_web_now_ms, (), { return performance.now(); });
@@ -70,6 +76,14 @@ std::unique_ptr<purrlux::DesktopHost> makeHost() {
     options.picturesDir = "";
     purrlux::DesktopHostHooks hooks;
     hooks.openUrl = [](const std::string& url) { return px_web_open_url(url.c_str()) == 1; };
+    hooks.sharePicture = [](const std::string& url, const std::string& text, const std::string& imagePath) {
+        std::ifstream in(imagePath, std::ios::binary);
+        const std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
+        if (jpeg.empty())
+            px::engine().log().warn("share", "no picture at " + imagePath + "; sharing the text only");
+        px_web_share(url.c_str(), text.c_str(), jpeg.data(), static_cast<int>(jpeg.size()));
+    };
     hooks.cycleForeground = [] {
         if (gGame && gGame->loop) gGame->loop->requestForegroundCycle();
     };

@@ -303,12 +303,12 @@ DesktopHost::DesktopHost(DesktopHostOptions options, DesktopHostHooks hooks)
     registry_.addMethod(
         cls, "sendTwitter", kSigTwoStrings,
         HostRegistry::TwoStringsMethod([this](const std::string& message, const std::string& image) {
-            share(twitterShareUrl(message), image);
+            share(twitterShareUrl(message), message, image);
         }));
     registry_.addMethod(
         cls, "sendFacebook", kSigTwoStrings,
         HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
-            share(facebookShareUrl(page), image);
+            share(facebookShareUrl(page), page, image);
         }));
     registry_.addMethod(cls, "deleteScreenShot", kSigVoid, HostRegistry::VoidMethod([] {
                             px::Engine* e = px::Engine::currentOrNull();
@@ -349,7 +349,13 @@ void DesktopHost::videoFinished(bool watched) {
     logInfo(watched ? "video watched to the end" : "video closed early");
 }
 
-void DesktopHost::share(const std::string& url, const std::string& imagePath) {
+void DesktopHost::share(const std::string& url, const std::string& text, const std::string& imagePath) {
+    if (hooks_.sharePicture) {
+        lastUrl_ = url;
+        hooks_.sharePicture(url, text, imagePath);
+        if (hooks_.cycleForeground) hooks_.cycleForeground();
+        return;
+    }
     const std::string kept = keepPicture(imagePath);
     if (!kept.empty()) {
         lastPicture_ = kept;

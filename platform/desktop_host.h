@@ -40,6 +40,11 @@ struct DesktopHostHooks {
     // Asks the window to send the app through background and foreground once
     // the current frame is over.
     std::function<void()> cycleForeground;
+    // Hands the picture, the text and the service's share address to the
+    // platform's own sharing (the browser's share sheet) instead of keeping
+    // the picture in the pictures folder and opening the address.
+    std::function<void(const std::string& url, const std::string& text, const std::string& imagePath)>
+        sharePicture;
 };
 
 class VideoOverlay;
@@ -70,7 +75,7 @@ public:
 
 private:
     void showVideo();
-    void share(const std::string& url, const std::string& imagePath);
+    void share(const std::string& url, const std::string& text, const std::string& imagePath);
     std::string keepPicture(const std::string& imagePath);
     void showToast(const std::string& text);
     void openUrl(const std::string& url);

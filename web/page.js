@@ -179,9 +179,11 @@
   };
 
   // ---- sharing, pages, messages ------------------------------------------
+  // With "noopener" window.open answers null even when the tab opened, so
+  // there is nothing to learn from its result.
   function openUrl(url) {
-    const opened = window.open(url, '_blank', 'noopener');
-    return opened !== null || true;
+    window.open(url, '_blank', 'noopener');
+    return true;
   }
 
   function showPage(assetPath) {
@@ -193,6 +195,10 @@
   // The game's screenshot: shared as a file where the browser can, else
   // downloaded and the share page opened in a new tab.
   async function share(url, jpegBytes, text) {
+    if (!jpegBytes) {
+      openUrl(url);
+      return;
+    }
     const file = new File([jpegBytes], 'purrlux.jpg', { type: 'image/jpeg' });
     if (navigator.canShare && navigator.canShare({ files: [file] })) {
       try {

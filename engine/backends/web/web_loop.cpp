@@ -11,10 +11,6 @@ namespace px::web {
 
 namespace {
 
-// A frame step is at most this long: a stalled tab never becomes one huge
-// frame (time really away is the game's offline credit).
-constexpr double kMaxFrameSeconds = 0.25;
-
 Loop& loopOf(void* user) {
     return *static_cast<Loop*>(user);
 }
@@ -188,8 +184,9 @@ bool Loop::onAnimationFrame(double nowMs) {
         framesRequested_ = false;
         return false;
     }
-    const double dt =
-        lastFrameMs_ < 0 ? 1.0 / 60.0 : std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, kMaxFrameSeconds);
+    const double dt = lastFrameMs_ < 0
+                          ? 1.0 / 60.0
+                          : std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, Director::kMaxFrameSeconds);
     lastFrameMs_ = nowMs;
     frame(dt);
     return true;
