@@ -37,16 +37,20 @@ async function until(page, predicate, timeoutMs = 180000) {
   throw new Error('timed out');
 }
 
-// Bytes that crossed the wire (compressed) up to the first title frame.
+// Bytes that crossed the wire up to the first title frame: each response's
+// body as sent (gzipped where the server compressed it). Chromium's
+// transferSize undercounts streamed bodies, so the body size is counted.
 async function bytesBefore(page, atMs) {
   return page.evaluate((t) => {
     const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
-    return entries.filter((e) => e.responseEnd <= t).reduce((sum, e) => sum + (e.transferSize || 0), 0);
+    return entries.filter((e) => e.responseEnd <= t).reduce((sum, e) => sum + Math.max(e.transferSize || 0, e.encodedBodySize || 0), 0);
   }, atMs);
 }
 
 async function visit(context, url, label) {
   const page = await context.newPage();
+  // The browser keeps 250 resource entries unless told otherwise; the pack has more files.
+  await page.addInitScript(() => performance.setResourceTimingBufferSize(100000));
   await page.goto(url);
   const title = await until(page, (s) => s.state === STATE_TITLE && s.titleAt > 0);
   const bytes = await bytesBefore(page, title.titleAt);
