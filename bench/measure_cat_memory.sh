@@ -2,7 +2,8 @@
 # Resident memory after browsing all 271 cats one after the other in the
 # detail view and going back to the main screen, against the main screen
 # alone; and the worst frame of each run. Runs the desktop game's script
-# mode (under Xvfb when there is no display) with --stats.
+# mode (under Xvfb when there is no display) with --stats; with HEADLESS=1
+# the simulator instead, reporting its peak resident memory.
 #   bench/measure_cat_memory.sh [BUILD_DIR]     (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +49,11 @@ echo "run 5" >>"$work/main.sim"
 
 for run in main browse; do
   echo "== $run"
+  if [ "${HEADLESS:-}" = 1 ]; then
+    /usr/bin/time -f "peak resident memory %M KB, %e s" "$build/tools/sim/purrlux-sim" \
+      --store "$work/$run.db" "$work/$run.sim" >/dev/null
+    continue
+  fi
   bash tests/desktop/run_with_display.sh "$build/app/purrlux" --script "$work/$run.sim" \
     --store "$work/$run.db" --stats 2>&1 >/dev/null | grep '^stats:'
 done
