@@ -341,14 +341,14 @@ public:
     // The main-screen buttons; the screens marked "later" are empty in
     // game/core/later_screens.cpp until they are built.
     void midAction0();      // "設定": the options screen (later)
-    void midAction2();      // "お店": the shop (later)
+    void midAction2();      // "お店": the shop (game/economy/shop.cpp)
     void midAction3();      // "施設": the facility list
     void neko_koukan();     // "ねこ交代" (koukan = exchange): swaps the cat in the middle
     void gacha_gamen();     // "ガチャ" (gamen = screen): the draw screen
     void snsAction0();      // the Facebook logo: share (later)
     void snsAction1();      // the Twitter logo: share (later)
     void dougaAction();     // the video icon (douga = video): the rewarded-video board (later)
-    void showHiyo();        // the chick (hiyo) that crosses the screen (later)
+    void showHiyo();        // the chick (hiyo) that crosses the screen (game/economy/chick.cpp)
     void showSubview();     // opens the frame of a sub-screen over the main screen
     void showSub_cback();   // cback = callback: the sub-screen background has faded in
     void sub_back();        // closes the sub-screen frame
@@ -398,9 +398,9 @@ public:
     // Results screen touches (defined with the results screen, game/meta).
     void TouchResult(int x, int y);  // touch on the results screen: a tap on an icon
     void result_bubble(int index);   // a tap on icon `index` shows its bubble
-    // Touch handlers of screens that arrive later (empty bodies in
-    // game/core/later_screens.cpp until then).
+    // The chick (game/economy/chick.cpp) and the shop (game/economy/shop.cpp).
     void hiyo_touch(int x, int y);  // the chick tap, second half of TouchMain
+    void hiyo_end();                // the crossing ended: undim, next interval
     void TouchShop(int x, int y);   // touch began on the shop's item grid
     void shopmesset(int item);      // mes = message: item's description; 9999 clears it
     void shop_buy(int item);        // the second tap on the selected item
@@ -415,6 +415,15 @@ public:
     void showResultButton();     // the icon grid (tags 300..395), placed by listScroll
     void showResultMes();        // mes = message: the bubble (210) and its labels (211..213), parked
     void result_Back();          // "もどる" of a sub-screen: closes it, by _gamestatus
+
+    // Shop (game/economy/shop.cpp).
+    void shop_back();                 // the back button's shop branch
+    void showItemLabel();             // board 400, hint 401, description lines 402..405
+    void showItem();                  // the icons 500+i, created below the screen
+    void shopsort();                  // shopOrder and shopPrices by price
+    void place_shopitems();           // the icons on sale at their grid places
+    void apply_item(int item);        // the effect of a purchase on the bonus values
+    void item_effect_save(int item);  // the save calls of a purchase, by target
 
     // Cat animation resources (game/draw/cat_animation.cpp): a cat's export
     // is registered only while the cat is on screen.

@@ -39,6 +39,14 @@ constexpr SaveEntry real(SaveId id, const char* pattern, int count, double newGa
     return {id, pattern, count, E::Real, newGame, -kHuge, kHuge, std::nullopt, R::Clamp, step, 0, holds};
 }
 
+// A factor that scales an interval or a reward: only a positive, finite
+// value can be used; anything else loads as its new-game value.
+constexpr SaveEntry positiveReal(SaveId id, const char* pattern, double newGame, int step,
+                                 const char* holds) {
+    return {id,    pattern,      1,        E::Real, newGame, std::numeric_limits<double>::denorm_min(),
+            kHuge, std::nullopt, R::Reset, step,    0,       holds};
+}
+
 constexpr SaveEntry shortValue(SaveId id, const char* pattern, int count, double newGame, double min,
                                double max, int step, int perStep, const char* holds) {
     return {id,  pattern,      count,    E::ShortText, newGame, min,
@@ -73,8 +81,8 @@ const std::array kLayout = {
     real(SaveId::FacilityBaseCost, "SHI%dcok", kShisetsuCount, 0, 6, "_shisetsu[i].baseCost"),
     real(SaveId::BonusAdd, "BOP%d", kShisetsuCount, 0, 7, "bonusAdd"),
     real(SaveId::BonusMul, "BOK%d", kShisetsuCount, 1.0, 8, "bonusMul"),
-    real(SaveId::ChickRate, "HIY0", 1, 1.4, 9, "hiyoRate"),
-    real(SaveId::ChickMul, "HIY1", 1, 1.0, 9, "hiyoMul"),
+    positiveReal(SaveId::ChickRate, "HIY0", 1.4, 9, "hiyoRate, the chick's interval factor"),
+    positiveReal(SaveId::ChickMul, "HIY1", 1.0, 9, "hiyoMul, the chick's reward factor"),
     real(SaveId::BonusPerLevel, "BOS%d", kShisetsuCount, 0, 10, "bonusPerLevel"),
     real(SaveId::BonusAll, "BOT0", 1, 0, 11, "bonusAll"),
     real(SaveId::TotalWatts, "DAT4", 1, 0, 11, "_result[0], all watts earned"),

@@ -369,6 +369,9 @@ void GameLayer::result_Back() {
             for (int tag : {kTagBubble, kTagBubbleName, kTagBubbleState, kTagBubbleText})
                 removeChildByTag(tag, true);
             break;
+        case STATE_SHOP:
+            shop_back();
+            break;
         case STATE_FACILITY_LIST:
             sub_back();
             _gamestatus = STATE_MAIN;

@@ -217,7 +217,8 @@ TEST_F(AchieveCheckTest, ChecksRunInStatesOneToSixOnlyAndNotUnderAnInfoBoard) {
         EXPECT_EQ(g.achievements[91].cleared, c.unlocks);
         // An unlock on any of these screens (the shop too) puts the item on sale.
         EXPECT_EQ(g.items[91].onSale, c.unlocks);
-        EXPECT_EQ(g.shopNewItemFlag, c.unlocks);
+        // The open shop takes the flag in the same frame to re-sort its grid.
+        EXPECT_EQ(g.shopNewItemFlag, c.unlocks && c.state != STATE_SHOP);
         g.removeChildByTag(90);
         g.removeChildByTag(91);
         if (g.achieveAnime) g.achieveAnime->removeFromParent();
