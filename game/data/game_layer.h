@@ -338,16 +338,15 @@ public:
     void showBlackNeko();   // the lamp, the petting cat, the socket and the petting area
     void showTimerLabel();  // the blackboard with the watts and the per-second label
     void showMidButton();   // the menu row, badges, and the draw, exchange, share and video buttons
-    // The main-screen buttons; the screens marked "later" are empty in
-    // game/core/later_screens.cpp until they are built.
-    void midAction0();      // "設定": the options screen (later)
+    // The main-screen buttons.
+    void midAction0();      // "設定": the options screen (game/meta/options.cpp)
     void midAction2();      // "お店": the shop (game/economy/shop.cpp)
     void midAction3();      // "施設": the facility list
     void neko_koukan();     // "ねこ交代" (koukan = exchange): swaps the cat in the middle
     void gacha_gamen();     // "ガチャ" (gamen = screen): the draw screen
-    void snsAction0();      // the Facebook logo: share (later)
-    void snsAction1();      // the Twitter logo: share (later)
-    void dougaAction();     // the video icon (douga = video): the rewarded-video board (later)
+    void snsAction0();      // the Facebook logo: share (game/meta/sharing.cpp)
+    void snsAction1();      // the Twitter logo: share (game/meta/sharing.cpp)
+    void dougaAction();     // the video icon (douga = video): the rewarded-video board (game/meta/video.cpp)
     void showHiyo();        // the chick (hiyo) that crosses the screen (game/economy/chick.cpp)
     void showSubview();     // opens the frame of a sub-screen over the main screen
     void showSub_cback();   // cback = callback: the sub-screen background has faded in
@@ -376,7 +375,7 @@ public:
     void openAction1();              // "スタート": start playing
     void openAction2();              // "ねこ図鑑": the collection book
     void debugAction1();             // "スタンプをけす": erase the stamps
-    void debugAction4();             // "データ初期化": the data reset dialog (later)
+    void debugAction4();             // "データ初期化": the data reset dialog (game/meta/reset.cpp)
     void openAc1_cback();            // the start fade-out ended: build the main screen
     void title_stamp(int x, int y);  // touch ended on the title screen
     // Info boards (game/meta/info_board.cpp): tutorial boards 0..6, draw
@@ -385,8 +384,8 @@ public:
     void info_cback();         // the board's back button has faded in: enables it
     void infoAction_back();    // the board's back button ("もどる"): starts closing it
     void info_cback2();        // the board has faded out: unlocks the screen, advances the tutorial
-    // Back buttons of the help board (8) and the video board (9); their
-    // screens arrive later (empty bodies in game/core/later_screens.cpp).
+    // Back buttons of the help board (8, game/meta/options.cpp) and the
+    // video board (9, game/meta/video.cpp).
     void asobipop_close();    // asobi = how to play: closes the help pages
     void dougaAction_back();  // closes the video board
 
@@ -424,6 +423,45 @@ public:
     void place_shopitems();           // the icons on sale at their grid places
     void apply_item(int item);        // the effect of a purchase on the bonus values
     void item_effect_save(int item);  // the save calls of a purchase, by target
+
+    // Options (game/meta/options.cpp).
+    void addOptionHeadings();      // the heading group 102
+    void option_back();            // the back button's options branch: saves the volume
+    void back_nemuneko();          // "ネムねこに戻す": the default sleeping cat again
+    void bgAction0();              // the thumbnail of background 0
+    void bgAction1();              // the thumbnail of background 1
+    void bgAction2();              // the thumbnail of background 2
+    void bgAction3();              // the thumbnail of background 3
+    void bgAction4();              // the thumbnail of background 4
+    void bgAction5();              // the thumbnail of background 5
+    void bgAction6();              // the thumbnail of background 6
+    void bgAction(int index);      // changes to an owned background
+    void bg_cback();               // the old background has faded out: swap the pictures
+    void bg_cback2();              // the new background has faded in
+    void showCopy();               // "コピーライト": the notice page
+    void showWebview(int page);    // the notice page in the web view
+    void webview_end();            // closes the notice page
+    void showAsobi();              // "遊び方説明": the help pages
+    void show_helppage(int page);  // page `page` with もどる/つぎへ set for it
+    void page_next();              // "つぎへ"
+    void page_back();              // "もどる"
+    void asobi_cback2();           // the help board has closed
+
+    // Rewarded video (game/meta/video.cpp).
+    void dougaAction1();  // "動画広告を見る": starts the video and the wait
+    void douga_close();   // the board's closing animation, then douga_cback2
+    void douga_cback2();  // the board has closed: the main screen's buttons again
+
+    // Sharing (game/meta/sharing.cpp).
+    void screenshot(int unused);  // disables the screen's buttons and captures it as screenshot.jpg
+    void screenshot_saved(bool ok, const std::string& fullPath, int sharedFrom);  // hands it to the host
+    void share_buttons(int state, bool enabled);  // the buttons of the screen shared from
+
+    // Data reset (game/meta/reset.cpp).
+    void debug4_cback();   // the cover has faded in: the dialog's buttons work
+    void data_clear();     // "はい": the reset
+    void debug4_back();    // "いいえ" and "とじる": closes the dialog
+    void debug4_cback2();  // the dialog has slid away
 
     // Cat animation resources (game/draw/cat_animation.cpp): a cat's export
     // is registered only while the cat is on screen.
@@ -488,5 +526,8 @@ public:
     void open_zukan_cback();        // the book from the title is in: enables its back button
     void zukan_to_title();          // "もどる" in the book opened from the title
 };
+
+// The Twitter text around the game's page address.
+std::string shareMessage(const std::string& link);
 
 }  // namespace purrlux

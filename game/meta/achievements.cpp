@@ -372,6 +372,9 @@ void GameLayer::result_Back() {
         case STATE_SHOP:
             shop_back();
             break;
+        case STATE_OPTIONS:
+            option_back();
+            break;
         case STATE_FACILITY_LIST:
             sub_back();
             _gamestatus = STATE_MAIN;
