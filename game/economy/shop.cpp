@@ -224,12 +224,12 @@ void GameLayer::TouchShop(int x, int y) {
 // ---- buying ------------------------------------------------------------------------
 
 void GameLayer::shop_buy(int item) {
-    if (!isItem(item) || items[item].bought || items[item].price > _watnow) return;
+    if (!isItem(item) || !items[item].onSale || items[item].bought || items[item].price > _watnow) return;
     Item& row = items[item];
     px::engine().audio().playEffect(kBuySound, false);
     _watnow -= row.price;
     row.bought = true;
-    _sellitem = static_cast<std::int16_t>(_sellitem - 1);
+    _sellitem = static_cast<std::int16_t>(std::max(0, _sellitem - 1));
     shopmesset(kNone);
 
     // One batch: a process killed half-way keeps all of the purchase or none.
