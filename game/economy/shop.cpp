@@ -132,8 +132,9 @@ void GameLayer::showItem() {
     for (int i = 0; i < kItemCount; ++i) {
         if (childByTag(kTagFirstIcon + i)) continue;
         std::shared_ptr<px::Sprite> icon = px::Sprite::createWithFrameName(itemIconNames[i] + ".png");
+        const int row = i / kColumns;  // whole rows
         icon->setPosition(70 + kCell * static_cast<float>(i % kColumns),
-                          -200 - kCell * static_cast<float>(i / kColumns));
+                          -200 - kCell * static_cast<float>(row));
         addChild(icon, kZListEntry, kTagFirstIcon + i);
     }
 }
@@ -149,8 +150,9 @@ void GameLayer::place_shopitems() {
         const int item = shopOrder[k];
         if (!isItem(item)) continue;  // a sale count above the items really on sale
         if (px::Node* icon = childByTag(kTagFirstIcon + item)) {
+            const int row = k / kColumns;  // whole rows
             icon->setPosition(w / 2 + kGridFirstX + kCell * static_cast<float>(k % kColumns),
-                              static_cast<float>(kGridFirstY - kCell * (k / kColumns) + listScroll));
+                              static_cast<float>(kGridFirstY - kCell * static_cast<float>(row) + listScroll));
         }
     }
 }
