@@ -107,7 +107,7 @@ void GameLayer::update_logo() {
         std::shared_ptr<px::Sprite> logo = px::Sprite::create(kLogoFile);
         logo->setPosition(visibleSize.width / 2, visibleSize.height / 2);
         logo->setOpacity(0);
-        addChild(logo, 2, kTagLogo);
+        addChild(logo, kZLoading, kTagLogo);
         logo->runAction(px::sequence({px::fadeIn(kLogoFadeSeconds), px::callFunc([this] { logo_end(); })}));
     } else if (loadStep == 1) {
         for (const char* sheet : kLoadingSheets) engine.spriteFrames().addSpriteFramesWithFile(sheet);
@@ -148,7 +148,7 @@ void GameLayer::update_savemake() {
         loadingAnime = koneko;
         koneko->setPosition(visibleSize.width / 2, 480);
         koneko->play("Rollw");
-        addChild(koneko, 2);
+        addChild(koneko, kZLoading);
         if (!childByTag(kTagNowLoading)) {
             std::shared_ptr<px::Label> label = px::Label::createWithSystemFont(
                 "Now Loading", kSystemFont, 22, px::Size{}, px::TextHAlign::Left, px::TextVAlign::Top);

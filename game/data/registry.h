@@ -55,6 +55,7 @@ inline constexpr int kZBoardFront = 40;     // the board's back button; "Now Loa
 
 inline constexpr int kTagLogo = 6;        // "logo.png" while the logo fades
 inline constexpr int kTagNowLoading = 9;  // the "Now Loading" label of the first save
+inline constexpr int kZLoading = 2;       // the logo and the rolling kitten of the first save
 
 // ---- title, stamps and tutorial (title.cpp, info_board.cpp) -------------------
 
@@ -96,8 +97,15 @@ inline constexpr int kTagShopCount = 33;      // the number on the shop badge
 inline constexpr int kTagBonusCaption = 190;  // "残り時間" in videoTimeWindow
 inline constexpr int kTagBonusTime = 191;     // the time left in videoTimeWindow
 inline constexpr int kTagBackItem = 200;      // the back item of subBackMenu and popupBackMenu
-inline constexpr int kZCenter = 5;            // lamp, cat and petting area
-inline constexpr int kZSocket = 6;            // the socket under the cat
+// Resting layers of the main screen (a sub-screen raises some of them, and
+// sub_back puts them back).
+inline constexpr int kZCatWindow = 1;    // nekoWindow and the peeking cat
+inline constexpr int kZBackground = 2;   // bgSprite; the video button and window
+inline constexpr int kZTitleBoard = 3;   // titleBoard
+inline constexpr int kZCenter = 5;       // lamp, cat and petting area
+inline constexpr int kZBlackboard = 6;   // blackboard, watts, thunder and per-second label
+inline constexpr int kZMainButtons = 7;  // menu row, badges, exchange, draw and share buttons
+inline constexpr int kZSocket = 6;       // the socket under the cat
 // Heights of the socket: raised by the first ソケットさん, else below the screen.
 inline constexpr float kSocketShownY = 140;
 inline constexpr float kSocketHiddenY = -250;
@@ -113,7 +121,9 @@ inline constexpr int kTagFirstLevelLabel = 170;     // 170+i: level of facility 
 inline constexpr int kTagFirstPriceLabel = 180;     // 180+i: price of facility i ("MAX" at 100)
 inline constexpr int kTagLastPriceLabel = kTagFirstPriceLabel + kShisetsuCount - 1;
 inline constexpr int kZFacilityRow = 4;   // buttons, level and price labels
-inline constexpr int kZMisecLabel = 6;    // the per-second label at rest
+inline constexpr int kZTopFlash = 7;      // the flash over a button that became affordable
+inline constexpr int kZBlush = 8;         // the cat's blush and the flying icons' trail
+inline constexpr int kZFlyingIcon = 9;    // the icon flying from a button
 inline constexpr int kZMisecRaised = 28;  // the per-second label while it counts up
 
 // ---- petting (petting.cpp) -------------------------------------------------------

@@ -541,7 +541,7 @@ void GameLayer::gacha_end() {
     remove(rarityMark.get());
     if (shareMenu) {
         shareMenu->setPositionY(-300);
-        shareMenu->setLocalZOrder(7);
+        shareMenu->setLocalZOrder(kZMainButtons);
     }
     remove(statusWindow.get());
     remove(setNekoMenu.get());

@@ -340,7 +340,7 @@ void GameLayer::syousai_back() {
         fadeWatts(*this, true);
         if (shareMenu) {
             shareMenu->setPosition(0, -500);
-            shareMenu->setLocalZOrder(7);
+            shareMenu->setLocalZOrder(kZMainButtons);
         }
     } else {
         remove(shareMenu.get());
@@ -417,9 +417,9 @@ void GameLayer::zukan_to_title() {
     px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_TITLE;
     setCaption(*this, screenTitles[STATE_TITLE]);
-    if (nekoWindow) nekoWindow->setLocalZOrder(1);
-    if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(1);
-    if (titleBoard) titleBoard->setLocalZOrder(3);
+    if (nekoWindow) nekoWindow->setLocalZOrder(kZCatWindow);
+    if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(kZCatWindow);
+    if (titleBoard) titleBoard->setLocalZOrder(kZTitleBoard);
     for (const char* name : {kTitleEraseMenu, kTitleResetMenu, kTitleStartMenu, kTitleZukanMenu}) {
         if (auto* menu = dynamic_cast<px::Menu*>(childByName(name))) {
             menu->runAction(px::fadeIn(0.05));

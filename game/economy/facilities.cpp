@@ -170,7 +170,7 @@ void blush(GameLayer& g) {
     tere->setPosition(g.visibleSize.width / 2 + 2, 515);
     tere->play("hoho");
     removeWhenComplete(*tere);
-    g.addChild(tere, 8);
+    g.addChild(tere, kZBlush);
     g.tereAnime = tere;
 }
 
@@ -202,7 +202,7 @@ void flyIcon(GameLayer& g, int index) {
     const float y = kUpperRowY - rowOf(index) * kRowGap;
     std::shared_ptr<px::Sprite> icon = px::Sprite::create(g.shisetsuIcons[index]);
     icon->setPosition(x, y);
-    g.addChild(icon, 9, kTagFirstFlyingIcon + slot);
+    g.addChild(icon, kZFlyingIcon, kTagFirstFlyingIcon + slot);
     const float middle = g.visibleSize.width / 2;
     if (index == kFacilityFromTap) {
         icon->runAction(px::bezierTo(0.25, {x, y}, {x - 15, y - 200}, {middle, kTapIconArrivalY}));
@@ -352,7 +352,7 @@ void GameLayer::update_topbutton() {
                                        kUpperRowY - rowOf(i) * kRowGap);
                     flash->play("flash");
                     removeWhenComplete(*flash);
-                    addChild(flash, 7);
+                    addChild(flash, kZTopFlash);
                     topFlashAnime[topFlashIndex] = flash;
                 }
             }
@@ -378,7 +378,7 @@ void GameLayer::update_mini() {
 
         std::shared_ptr<px::Sprite> trail = px::Sprite::create("blue_circle.png");
         trail->setPosition(at);
-        addChild(trail, 8);
+        addChild(trail, kZBlush);
         trail->runAction(
             px::sequence({px::spawn({px::scaleTo(0.2, 0.4f), px::fadeOut(0.2)}), px::removeSelf()}));
 
@@ -431,7 +431,7 @@ void GameLayer::misec_move() {
             if (label.scale() <= kMisecRestScale) {
                 label.setScale(kMisecRestScale);
                 label.setColor(kWhite);
-                if (_gamestatus == STATE_MAIN) label.setLocalZOrder(kZMisecLabel);
+                if (_gamestatus == STATE_MAIN) label.setLocalZOrder(kZBlackboard);
                 misecState = kMisecIdle;
                 misecShown = _plussec;
             }

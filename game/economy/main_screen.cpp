@@ -124,13 +124,13 @@ void GameLayer::showBackground() {
 
     std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
     bg->setPosition(w / 2, 480);
-    addChild(bg, 2);
+    addChild(bg, kZBackground);
     bgSprite = bg;
 
     std::shared_ptr<px::Sprite> window = px::Sprite::createWithFrameName("neko_window.png");
     window->setPosition(w / 2, 1073);
     window->setColor({0, 0, 1});
-    addChild(window, 1);
+    addChild(window, kZCatWindow);
     nekoWindow = window;
 
     // The peeking cat: added right after the window at the same z-order, so
@@ -140,11 +140,11 @@ void GameLayer::showBackground() {
     peeking->setAnchorPoint({0.5f, 0});
     peeking->setPosition(w / 2 + kPeekXFromCentre, kPeekRestY);
     peeking->setOpacity(0);
-    addChild(peeking, 1, kTagPeekingCat);
+    addChild(peeking, kZCatWindow, kTagPeekingCat);
 
     std::shared_ptr<px::Sprite> board = px::Sprite::createWithFrameName("bg_ita.png");
     board->setPosition(w / 2, 985);
-    addChild(board, 3);
+    addChild(board, kZTitleBoard);
     titleBoard = board;
     std::shared_ptr<px::Label> caption = bitmapLabel(kTitleCaption, 0.6f);
     caption->setAnchorPoint({0, 0});
@@ -201,24 +201,24 @@ void GameLayer::showTimerLabel() {
     std::shared_ptr<px::Sprite> board = px::Sprite::createWithFrameName("blackboard.png");
     board->setPosition(w / 2, 717);
     board->setOpacity(120);
-    addChild(board, 6, kTagBlackboard);
+    addChild(board, kZBlackboard, kTagBlackboard);
 
     insComma(numberStyle, _watnow, 2);
     std::shared_ptr<px::Label> watts = bitmapLabel(numberText, 0.73f);
     watts->setPosition(w / 2, 746);
-    addChild(watts, 6);
+    addChild(watts, kZBlackboard);
     watLabel = watts;
 
     std::shared_ptr<px::Armature> thunder = px::Armature::create("Thunder_CHR");
     thunder->play("Animation1");
     thunder->setPosition(w / 2 - (watts->contentSize().width / 2) * 0.73f - 27, 743);
-    addChild(thunder, 6);
+    addChild(thunder, kZBlackboard);
     thunderAnime = thunder;
 
     insComma(numberStyle, _plussec, 1);
     std::shared_ptr<px::Label> perSecond = bitmapLabel(kPerSecondPrefix + numberText, 0.68f);
     perSecond->setPosition(w / 2, 695);
-    addChild(perSecond, 6);
+    addChild(perSecond, kZBlackboard);
     misecLabel = perSecond;
 }
 
@@ -234,7 +234,7 @@ void addMenuRow(GameLayer& g) {
     });
     mid->alignItemsHorizontallyWithPadding(10);
     mid->setPosition(g.visibleSize.width / 2, 200);
-    g.addChild(mid, 7);
+    g.addChild(mid, kZMainButtons);
     g.midButtonMenu = mid;
 }
 
@@ -244,17 +244,17 @@ void addBadges(GameLayer& g) {
     if (!g.childByTag(kTagResultsBadge)) {
         std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball_2.png");
         badge->setPosition(w / 2 - 25, -200);
-        g.addChild(badge, 7, kTagResultsBadge);
+        g.addChild(badge, kZMainButtons, kTagResultsBadge);
     }
     if (!g.childByTag(kTagShopBadge)) {
         std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball.png");
         badge->setPosition(w / 2 + 116, -200);
-        g.addChild(badge, 7, kTagShopBadge);
+        g.addChild(badge, kZMainButtons, kTagShopBadge);
     }
     if (!g.childByTag(kTagShopCount)) {
         std::shared_ptr<px::Label> count = bitmapLabel("", 0.45f);
         count->setPosition(w / 2 + 116, -190);
-        g.addChild(count, 7, kTagShopCount);
+        g.addChild(count, kZMainButtons, kTagShopCount);
     }
     if (auto* count = g.childByTagAs<px::Label>(kTagShopCount))
         count->setString(std::to_string(GameLayer::_sellitem));
@@ -268,7 +268,7 @@ void addExchangeButton(GameLayer& g) {
     exchange->setTag(kTagExchangeItem);
     std::shared_ptr<px::Menu> row = px::Menu::create({exchange});
     row->setPosition(g.visibleSize.width / 2 + 488, 640);
-    g.addChild(row, 7);
+    g.addChild(row, kZMainButtons);
     g.exchangeMenu = row;
     if (g.nekoKindsOwned != 0 && (g.nekoKindsOwned > 1 || g.centerNeko != kNone))
         row->runAction(px::moveBy(0.5, {-250, 0}));
@@ -281,7 +281,7 @@ void addDrawAndShareButtons(GameLayer& g) {
     std::shared_ptr<px::Menu> draw = px::Menu::create(
         {button("btn_gacha_on.png", "btn_gacha_off.png", "gacha_gamen", [&g] { g.gacha_gamen(); })});
     draw->setPosition(w / 2 + 225, 345);
-    g.addChild(draw, 7);
+    g.addChild(draw, kZMainButtons);
     g.gachaMenu = draw;
 
     std::shared_ptr<px::Menu> share = px::Menu::create({
@@ -290,7 +290,7 @@ void addDrawAndShareButtons(GameLayer& g) {
     });
     share->alignItemsHorizontallyWithPadding(10);
     share->setPosition(w / 2 - 230, 336);
-    g.addChild(share, 7);
+    g.addChild(share, kZMainButtons);
     g.shareMenu = share;
 
     if (g.tutorialStage == kTutorialFinished) return;
@@ -309,12 +309,12 @@ void addVideoButton(GameLayer& g) {
     video->setScale(1.25f);
     std::shared_ptr<px::Menu> row = px::Menu::create({video});
     row->setPosition(w / 2 - 245, 605);
-    g.addChild(row, 2);
+    g.addChild(row, kZBackground);
     g.videoButtonMenu = row;
 
     std::shared_ptr<px::Sprite> window = px::Sprite::create("douga_window.png");
     window->setPosition(w / 2 - 250, 615);
-    g.addChild(window, 2);
+    g.addChild(window, kZBackground);
     g.videoTimeWindow = window;
     std::shared_ptr<px::Label> caption = bitmapLabel("残り時間", 0.39f);
     caption->setPosition(60, 41);
@@ -441,13 +441,13 @@ void GameLayer::sub_back() {
     }
     if (topFrame) topFrame->removeFromParent(true);
 
-    setZOrder(nekoWindow.get(), 1);
-    setZOrder(childByTag(kTagPeekingCat), 1);
-    setZOrder(titleBoard.get(), 3);
-    setZOrder(childByTag(kTagBlackboard), 6);
-    setZOrder(watLabel.get(), 6);
-    setZOrder(thunderAnime.get(), 6);
-    setZOrder(misecLabel.get(), 6);
+    setZOrder(nekoWindow.get(), kZCatWindow);
+    setZOrder(childByTag(kTagPeekingCat), kZCatWindow);
+    setZOrder(titleBoard.get(), kZTitleBoard);
+    setZOrder(childByTag(kTagBlackboard), kZBlackboard);
+    setZOrder(watLabel.get(), kZBlackboard);
+    setZOrder(thunderAnime.get(), kZBlackboard);
+    setZOrder(misecLabel.get(), kZBlackboard);
 
     if (midButtonMenu) midButtonMenu->setPosition(w / 2, 200);
     if (gachaMenu) gachaMenu->setPosition(w / 2 + 225, 345);
