@@ -20,7 +20,4 @@ public:
     virtual TexturePtr share(const Texture* texture) const = 0;
 };
 
-// Code points of UTF-8 text; malformed bytes become U+FFFD.
-std::u32string decodeUtf8(const std::string& text);
-
 }  // namespace px::detail

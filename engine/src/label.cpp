@@ -9,6 +9,7 @@
 
 #include "font_internal.h"
 #include "px/engine.h"
+#include "px/utf8.h"
 
 namespace px {
 
@@ -110,7 +111,7 @@ void Label::relayout() {
         setContentSize(dimensions_);
         return;
     }
-    const std::u32string codepoints = detail::decodeUtf8(text_);
+    const std::u32string codepoints = decodeUtf8(text_);
 
     // Rasterise every glyph first so a font with an atlas publishes it once.
     auto* cached = dynamic_cast<detail::CachedFont*>(font_);

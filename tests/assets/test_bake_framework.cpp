@@ -183,6 +183,7 @@ TEST(Pack, SheetReadsBackWithEveryFrameAndItsPixels) {
     std::vector<bake::Frame> frames;
     frames.push_back({"a.png", filled(20, 10, 1, 0, 0)});
     frames.push_back({"extra.png", filled(7, 33, 0, 0, 1)});  // not listed: kept
+    frames.push_back({"<&\"'>.png", filled(3, 4, 0, 1, 0)});  // markup characters in a name
     pack.addSheet("ui/ui.plist", std::move(frames));          // b.png and ui/both.png are not drawn
 
     Reader reader(dir.path());
@@ -192,6 +193,8 @@ TEST(Pack, SheetReadsBackWithEveryFrameAndItsPixels) {
     ASSERT_TRUE(a && extra && reader.frames.frame("b.png") && reader.frames.frame("ui/both.png"));
     EXPECT_EQ(a->rect.size, px::Size(20, 10));
     EXPECT_EQ(extra->sourceSize, px::Size(7, 33));
+    ASSERT_TRUE(reader.frames.frame("<&\"'>.png"));
+    EXPECT_EQ(reader.frames.frame("<&\"'>.png")->sourceSize, px::Size(3, 4));
     EXPECT_EQ(
         a->texture->image().at(static_cast<int>(a->rect.minX()) + 19, static_cast<int>(a->rect.minY()) + 9),
         (px::Color4B{255, 0, 0, 255}));

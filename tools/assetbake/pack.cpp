@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "plist.h"
 #include "sheet_packer.h"
 // stb's PNG writer, compiled here with internal linkage so the baker's code
 // can share a program with the engine (which compiles its own copy).
@@ -364,32 +365,24 @@ void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, st
         }
     }
 
-    std::ostringstream plist;
-    plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-             "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
+    Plist plist;
+    const pugi::xml_node frameDicts = Plist::addDict(plist.top(), "frames");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const int w = frames[i].image.width(), h = frames[i].image.height();
-        plist << "        <key>" << xmlEscape(frames[i].name) << "</key>\n        <dict>\n"
-              << "            <key>frame</key>\n            <string>"
-              << plistRect(layout.x[i], layout.y[i], w, h) << "</string>\n"
-              << "            <key>offset</key>\n            <string>{0,0}</string>\n"
-              << "            <key>rotated</key>\n            <false/>\n"
-              << "            <key>sourceColorRect</key>\n            <string>" << plistRect(0, 0, w, h)
-              << "</string>\n"
-              << "            <key>sourceSize</key>\n            <string>" << plistSize(w, h) << "</string>\n"
-              << "        </dict>\n";
+        const pugi::xml_node frame = Plist::addDict(frameDicts, frames[i].name);
+        Plist::addString(frame, "frame", plistRect(layout.x[i], layout.y[i], w, h));
+        Plist::addString(frame, "offset", "{0,0}");
+        Plist::addBool(frame, "rotated", false);
+        Plist::addString(frame, "sourceColorRect", plistRect(0, 0, w, h));
+        Plist::addString(frame, "sourceSize", plistSize(w, h));
     }
-    plist << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
-          << "        <key>format</key>\n        <integer>2</integer>\n"
-          << "        <key>size</key>\n        <string>" << plistSize(layout.width, layout.height)
-          << "</string>\n"
-          << "        <key>textureFileName</key>\n        <string>" << xmlEscape(fileNameOf(pngPath))
-          << "</string>\n    </dict>\n</dict>\n</plist>\n";
+    const pugi::xml_node metadata = Plist::addDict(plist.top(), "metadata");
+    Plist::addInteger(metadata, "format", 2);
+    Plist::addString(metadata, "size", plistSize(layout.width, layout.height));
+    Plist::addString(metadata, "textureFileName", fileNameOf(pngPath));
 
     writePng(pngPath, sheet);
-    writeText(plistPath, plist.str());
+    writeText(plistPath, plist.text());
     const std::lock_guard lock(mutex_);
     sheetFrames_[plistPath] = std::move(names);
 }

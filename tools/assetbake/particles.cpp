@@ -1,11 +1,13 @@
 // Particle descriptions in the particle-designer property-list format the
 // engine reads (gravity emitter). The texture each one names is a picture of
 // the art step (listed in the manifest as a picture).
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "plist.h"
 #include "steps.h"
 
 namespace bake {
@@ -69,18 +71,16 @@ std::string number(double v) {
 }
 
 std::string plist(const Emitter& e, const std::string& textureFile) {
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n<dict>\n";
+    Plist out;
     for (const auto& [key, value] : e.numbers) {
         const bool integer = key == "maxParticles" || key.rfind("blendFunc", 0) == 0;
-        out << "    <key>" << key << "</key>\n    <" << (integer ? "integer" : "real") << ">" << number(value)
-            << "</" << (integer ? "integer" : "real") << ">\n";
+        if (integer)
+            Plist::addInteger(out.top(), key, std::llround(value));
+        else
+            Plist::addReal(out.top(), key, number(value));
     }
-    out << "    <key>textureFileName</key>\n    <string>" << textureFile << "</string>\n</dict>\n</plist>\n";
-    return out.str();
+    Plist::addString(out.top(), "textureFileName", textureFile);
+    return out.text();
 }
 
 std::string fileNameOf(const std::string& path) {

@@ -21,8 +21,6 @@ namespace bake {
 std::set<char32_t> gatherCharacters(const std::filesystem::path& textRoot);
 // The UTF-8 string literals of one C++ source text, decoded.
 std::vector<std::u32string> stringLiterals(const std::string& source);
-std::u32string decodeUtf8(const std::string& text);
-std::string encodeUtf8(char32_t codepoint);
 
 // The bitmap font(s) of the manifest ("fonts/font.fnt" + page pictures).
 void bakeBitmapFonts(Pack& pack, const Manifest& manifest, const std::set<char32_t>& characters);

@@ -7,10 +7,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "px/utf8.h"
 #include "steps.h"
 
 namespace bake {
 namespace {
+
+using px::decodeUtf8;
+using px::encodeUtf8;
 
 // Common kanji beyond the game's own texts (education-level set, abridged),
 // so later texts rarely miss a glyph.
@@ -66,48 +70,6 @@ long readEscape(const std::string& s, std::size_t& i) {
 }
 
 }  // namespace
-
-std::string encodeUtf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-std::u32string decodeUtf8(const std::string& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
-            ++i;  // stray byte: skipped, as the game's label would
-            continue;
-        }
-        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        i += valid ? static_cast<std::size_t>(extra) + 1 : 1;
-        if (valid) out += c;
-    }
-    return out;
-}
 
 std::vector<std::u32string> stringLiterals(const std::string& s) {
     std::vector<std::u32string> out;
