@@ -18,6 +18,10 @@ clang-format-14 --dry-run --Werror "${files[@]}"
 echo "lint: clang-tidy (${#files[@]} files tracked, $jobs jobs)"
 # The compile database of the clang preset; configuring is enough, nothing
 # our sources include is generated.
+# The asset tests join the database only with a pack to test (see test.sh).
+if [ -z "${PURRLUX_ASSETS:-}" ] && [ -f build/release/assets.stamp ]; then
+  export PURRLUX_ASSETS="$PWD/build/release/assets"
+fi
 cmake --preset clang >/dev/null
 run-clang-tidy-14 -p build/clang -j "$jobs" -quiet \
   "$PWD/(engine|game|platform|app|tools|tests|bench)/" >build/clang/clang-tidy.log 2>&1 || {

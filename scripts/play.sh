@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the game and starts it.
-# Until the desktop window lands this runs the headless simulator on the
-# demo script and writes a screenshot.
+# Installs the dependencies, builds the game and opens its window; arguments
+# go to the game. A tree built without the desktop game (PURRLUX_DESKTOP=OFF)
+# runs the headless simulator on the demo script (or the given script).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
