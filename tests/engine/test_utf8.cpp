@@ -3,6 +3,7 @@
 // going on right after it (labels draw it, the baker gives it a glyph).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "px/utf8.h"
@@ -17,6 +18,11 @@ struct DecodeCase {
     std::string bytes;
     std::u32string expected;
 };
+
+// gtest prints the case by its description instead of its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
 

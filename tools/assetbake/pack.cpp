@@ -486,8 +486,10 @@ void Pack::writeArmature(const std::string& exportPath, const ArmatureExport& da
             nlohmann::ordered_json tracks = nlohmann::ordered_json::object();
             for (const auto& [bone, keys] : m.tracks) {
                 const std::string where = exportPath + ": " + a.name + "/" + m.name + ", bone " + bone;
+                // clang 14 cannot capture a structured binding in a lambda.
+                const std::string& boneName = bone;
                 const auto boneDef = std::find_if(a.bones.begin(), a.bones.end(),
-                                                  [&](const BoneDef& b) { return b.name == bone; });
+                                                  [&](const BoneDef& b) { return b.name == boneName; });
                 if (boneDef == a.bones.end()) throw std::invalid_argument(where + ": no bone of that name");
                 const int shown = static_cast<int>(boneDef->displays.size());
                 std::vector<KeyframeDef> sorted = keys;
