@@ -23,8 +23,9 @@ fi
 
 cmake --preset "$preset" -DPURRLUX_WERROR="$werror" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
-# The clang build is there for its compiler: the scenarios in the window are
-# the GCC builds' job (they double the test time and exercise no other code).
+# The scenarios in the window run in the release build only: they double the
+# test time and exercise no code that the window tests, the end-to-end run and
+# the headless scenarios leave out. The clang and sanitizer builds run the rest.
 ctest_args=()
-if [ "$preset" = "clang" ]; then ctest_args=(-E '^desktop\.scenario\.'); fi
+if [ "$preset" != "release" ]; then ctest_args=(-E '^desktop\.scenario\.'); fi
 ctest --preset "$preset" -j "$jobs" --timeout 600 "${ctest_args[@]}"
