@@ -21,6 +21,8 @@ if [ "$preset" != "release" ] && [ -z "${PURRLUX_ASSETS:-}" ] && [ -f build/rele
   export PURRLUX_ASSETS="$PWD/build/release/assets"
 fi
 
+if [ "$preset" = "asan" ]; then export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"; fi
+
 cmake --preset "$preset" -DPURRLUX_WERROR="$werror" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
 # The scenarios in the window run in the release build only: they double the
