@@ -50,6 +50,15 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out) {
     return true;
 }
 
+bool imageSize(const std::vector<std::uint8_t>& bytes, int& width, int& height) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    int channels = 0;
+    return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) !=
+               0 &&
+           width > 0 && height > 0;
+}
+
 bool writePng(const std::string& path, const Image& image) {
     if (!hasPixels(image)) return false;
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) !=

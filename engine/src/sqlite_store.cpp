@@ -21,6 +21,7 @@
 
 #include "px/platform.h"
 #include "px/store.h"
+#include "wal_checkpointer.h"
 
 namespace px {
 
@@ -287,7 +288,32 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
 SqliteStore::~SqliteStore() {
     // Nothing is committed here: a store that goes away behaves like a killed
     // process, which is what the game's restart path relies on.
+    checkpointer_.reset();
     sqlite3_close_v2(handle(db_));
+}
+
+namespace {
+// The WAL's size in pages at which a checkpoint is asked for (SQLite's own
+// automatic threshold, which would run it inside the commit).
+constexpr int kCheckpointPages = 1000;
+
+int requestCheckpoint(void* checkpointer, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) static_cast<WalCheckpointer*>(checkpointer)->request();
+    return SQLITE_OK;
+}
+}  // namespace
+
+void SqliteStore::checkpointOffTheFrameThread() {
+    sqlite3* db = handle(db_);
+    std::string mode;
+    if (!db || queryText(db, "PRAGMA journal_mode", mode) != SQLITE_OK || mode != "wal") return;
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+    // The hook replaces SQLite's automatic checkpoint inside COMMIT.
+    sqlite3_wal_hook(db, requestCheckpoint, checkpointer_.get());
+}
+
+std::uint64_t SqliteStore::checkpoints() const {
+    return checkpointer_ ? checkpointer_->done() : 0;
 }
 
 bool SqliteStore::openFile(const std::string& path, Log& log) {
@@ -318,6 +344,7 @@ bool SqliteStore::openFile(const std::string& path, Log& log) {
                             "); progress will not be saved");
         return false;
     }
+    checkpointOffTheFrameThread();
     return true;
 }
 

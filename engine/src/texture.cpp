@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <pugixml.hpp>
 
@@ -15,6 +16,7 @@ namespace px {
 namespace {
 
 std::atomic<std::uint32_t> nextTextureId{1};
+std::atomic<std::uint64_t> decodes{0};
 
 // Placeholder frames share one checker texture per cache under this key; the
 // prefix cannot clash with an asset name because asset names have no colon.
@@ -123,7 +125,55 @@ std::string textureNameFor(const std::string& plistPath, pugi::xml_node metadata
 // ---- Texture ----------------------------------------------------------------
 
 Texture::Texture(std::string key, Image image, bool placeholder)
-    : key_(std::move(key)), image_(std::move(image)), placeholder_(placeholder), id_(nextTextureId++) {}
+    : key_(std::move(key)),
+      image_(std::move(image)),
+      width_(image_.width),
+      height_(image_.height),
+      placeholder_(placeholder),
+      decoded_(true),
+      id_(nextTextureId++) {}
+
+Texture::Texture(std::string key, int width, int height, std::vector<std::uint8_t> encoded)
+    : key_(std::move(key)),
+      encoded_(std::move(encoded)),
+      width_(width),
+      height_(height),
+      placeholder_(false),
+      decoded_(false),
+      id_(nextTextureId++) {}
+
+const Image& Texture::image() const {
+    if (!decoded_) decode();
+    return image_;
+}
+
+void Texture::decode() const {
+    ++decodes;
+    decoded_ = true;
+    if (decodeImage(encoded_, image_) && image_.width == width_ && image_.height == height_) return;
+    // The header promised a picture the body does not hold. The checker keeps
+    // the promised size (when it is a sane one) so the sheet's frames still
+    // fall inside it; the texture has no log, so the line goes to stderr.
+    std::fprintf(stderr, "px: unreadable picture: %s\n", key_.c_str());
+    constexpr int kLargestChecker = 4096;
+    const bool sane = width_ <= kLargestChecker && height_ <= kLargestChecker;
+    image_ = sane ? TextureCache::placeholderImage(width_, height_) : TextureCache::placeholderImage();
+    width_ = image_.width;
+    height_ = image_.height;
+    placeholder_ = true;
+    encoded_.clear();
+}
+
+bool Texture::releaseImage() const {
+    if (encoded_.empty() || !decoded_) return false;
+    image_ = Image{};
+    decoded_ = false;
+    return true;
+}
+
+std::uint64_t Texture::decodeCount() {
+    return decodes.load();
+}
 
 // ---- TextureCache -----------------------------------------------------------
 
@@ -132,10 +182,10 @@ TextureCache::TextureCache(Files& files, Log& log) : files_(files), log_(log) {}
 TexturePtr TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
 
-    Image image;
-    const auto bytes = files_.readBytes(path);
-    const bool decoded = bytes && decodeImage(*bytes, image);
-    if (!decoded) {
+    auto bytes = files_.readBytes(path);
+    int width = 0;
+    int height = 0;
+    if (!bytes || !imageSize(*bytes, width, height)) {
         if (reportedMissing_.insert(path).second) {
             log_.warn("px", (bytes ? "unreadable picture: " : "missing picture: ") + path);
         }
@@ -144,7 +194,7 @@ TexturePtr TextureCache::get(const std::string& path) {
         textures_[path] = placeholder;
         return placeholder;
     }
-    auto texture = std::make_shared<Texture>(path, std::move(image), false);
+    auto texture = std::make_shared<Texture>(path, width, height, std::move(*bytes));
     textures_[path] = texture;
     return texture;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "px/platform.h"
 #include "px/store.h"
@@ -352,6 +354,39 @@ TEST_F(SqliteStoreTest, CreatesMissingDirectoriesAndUsesWal) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, TheWalIsCheckpointedByTheWorkerAndLaterCommitsStillLand) {
+    auto store = open();
+    const std::string filler(8000, 'x');
+    // Enough commits to pass the checkpoint threshold of the WAL.
+    for (int i = 0; i < 700; ++i) {
+        store->setString("blob" + std::to_string(i % 50), filler);
+        store->setInt("n", i);
+        ASSERT_TRUE(store->flush());
+    }
+    for (int wait = 0; wait < 1000 && store->checkpoints() == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(store->checkpoints(), 1u);
+    store->setInt("n", 1000);
+    ASSERT_TRUE(store->flush());
+
+    // The database file itself, without its WAL, now holds the early commits.
+    const std::string copy = dir.file("copy.db");
+    fs::copy_file(path, copy);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM kv WHERE key LIKE 'blob%'", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 50);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+
+    store.reset();
+    EXPECT_EQ(open()->getInt("n"), 1000);
 }
 
 TEST_F(SqliteStoreTest, OnlyCommittedChangesSurviveTheStoreGoingAway) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "render_test_support.h"
 
@@ -182,6 +184,49 @@ TEST_F(TextureTest, PngRoundTripsAndJpegDropsAlpha) {
     EXPECT_FALSE(writePng(path("empty.png"), Image{}));
     Image junk;
     EXPECT_FALSE(decodeImage({1, 2, 3}, junk));
+}
+
+TEST_F(TextureTest, PicturesDecodeOnFirstUseAndAgainAfterTheirPixelsAreReleased) {
+    writePicture("sheets/sheet.png", sheetImage());
+    writeText("sheets/ui.plist", sheetPlist(2));
+    const std::uint64_t before = Texture::decodeCount();
+
+    ASSERT_TRUE(eng().spriteFrames().addSpriteFramesWithFile("sheets/ui.plist"));
+    const TexturePtr sheet = eng().spriteFrames().frame("plain.png")->texture;
+    EXPECT_EQ(Texture::decodeCount(), before) << "registering frames must not decode the sheet";
+    EXPECT_FALSE(sheet->isDecoded());
+    EXPECT_EQ(sheet->width(), sheetImage().width) << "the size comes from the header";
+    EXPECT_EQ(sheet->height(), sheetImage().height);
+
+    const Color4B first = sheet->image().at(0, 0);
+    EXPECT_EQ(first, sheetImage().at(0, 0));
+    sheet->image();
+    EXPECT_EQ(Texture::decodeCount(), before + 1) << "decoded once, then kept";
+
+    EXPECT_TRUE(sheet->releaseImage());
+    EXPECT_FALSE(sheet->isDecoded());
+    EXPECT_EQ(sheet->image().at(0, 0), first) << "decoded again from the file's bytes";
+    EXPECT_EQ(Texture::decodeCount(), before + 2);
+
+    // Pictures made in memory (font atlases, render results) have no file to come back from.
+    const TexturePtr made = eng().textures().add("made", solidImage(2, 2, kRed));
+    EXPECT_FALSE(made->releaseImage());
+    EXPECT_EQ(made->image().at(1, 1), kRed);
+}
+
+TEST_F(TextureTest, APictureWhoseBodyDoesNotDecodeBecomesACheckerOfItsHeaderSize) {
+    writePicture("whole.png", solidImage(20, 10, kRed));
+    std::ifstream in(path("whole.png"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    writeText("cut.png", bytes.substr(0, 40));  // the header survives, the pixels do not
+
+    const TexturePtr cut = eng().textures().get("cut.png");
+    EXPECT_FALSE(cut->isPlaceholder()) << "not known until it is decoded";
+    EXPECT_EQ(cut->image().at(0, 0), (Color4B{255, 0, 255, 255}));
+    EXPECT_TRUE(cut->isPlaceholder());
+    EXPECT_EQ(cut->width(), 20);
+    EXPECT_EQ(cut->height(), 10);
+    EXPECT_FALSE(cut->releaseImage());
 }
 
 }  // namespace

@@ -219,6 +219,9 @@ unsigned Renderer::textureFor(const Texture* texture) {
     Slot& slot = slots_[index];
     slot.textureId = texture->id();
     slot.glName = upload(texture->image());
+    // The GPU copy is the one drawn from now on; a picture read from a file
+    // is decoded again should its slot be evicted, so the pixels go.
+    texture->releaseImage();
     slot.lastUsed = frame_;
     texture->gpuHandle = index + 1;
     ++last_.textureUploads;

@@ -200,7 +200,10 @@ void Loop::redraw() {
 }
 
 void Loop::pace(Clock::time_point frameStart) {
-    const double interval = std::max(1.0 / 240.0, engine_->director().animationInterval());
+    // A window the player looks at but is not using needs no full rate; frame
+    // steps follow the real clock, so animations keep their speed.
+    const double fastest = unfocused_ ? 1.0 / kUnfocusedFramesPerSecond : 1.0 / 240.0;
+    const double interval = std::max(fastest, engine_->director().animationInterval());
     const double spent = secondsBetween(frameStart, Clock::now());
     if (vsyncWorking_ && pacingSamples_ < kPacingSamples) {
         pacingSum_ += spent;
@@ -210,7 +213,7 @@ void Loop::pace(Clock::time_point frameStart) {
             engine_->log().info("sdl", "vsync does not hold frames back; pacing frames by sleeping");
         }
     }
-    if (!vsyncWorking_ && spent < interval) {
+    if ((!vsyncWorking_ || unfocused_) && spent < interval) {
         std::this_thread::sleep_for(std::chrono::duration<double>(interval - spent));
     }
 }

@@ -43,6 +43,8 @@ class Loop {
 public:
     // Seconds without focus after which the app counts as sent away.
     static constexpr double kUnfocusedSeconds = 30.0;
+    // Frame rate of a visible window without focus (a hidden one draws none).
+    static constexpr double kUnfocusedFramesPerSecond = 30.0;
     // Longest frame step: the Director's own cap.
     static constexpr double kMaxFrameSeconds = Director::kMaxFrameSeconds;
 

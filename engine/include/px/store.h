@@ -85,11 +85,15 @@ private:
 // An SQLite file in WAL mode; one transaction per commit. A file that cannot
 // be opened or read is moved aside as "<path>.corrupt-<timestamp>", logged,
 // and replaced with an empty store.
+class WalCheckpointer;
+
 class SqliteStore : public KeyValueStore {
 public:
     static std::unique_ptr<SqliteStore> open(const std::string& path, Log& log);
     ~SqliteStore() override;
     const std::string& path() const { return path_; }
+    // WAL checkpoints the worker has finished (tests).
+    std::uint64_t checkpoints() const;
 
 protected:
     bool commit(const std::map<std::string, Change>& changes) override;
@@ -97,9 +101,12 @@ protected:
 private:
     SqliteStore() = default;
     bool openFile(const std::string& path, Log& log);
+    void checkpointOffTheFrameThread();
     std::string path_;
     void* db_ = nullptr;  // sqlite3*
     Log* log_ = nullptr;
+    // Checkpoints the WAL off the frame thread (WAL mode only).
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 }  // namespace px

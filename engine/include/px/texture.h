@@ -30,26 +30,48 @@ struct Image {
 
 // Decoders and encoders (stb). Decoding returns false on bad data.
 bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out);
+// Reads only the header: false when the bytes are no picture stb can decode.
+bool imageSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);
 bool writePng(const std::string& path, const Image& image);
 bool writeJpeg(const std::string& path, const Image& image, int quality = 90);
 
+// A texture made from a file keeps the file's bytes and decodes its pixels
+// only when something first asks for them (a draw, a screenshot), so a sheet
+// that is loaded but not yet on screen costs its compressed size, not its
+// decoded one. Its size is known from the file's header without decoding.
 class Texture {
 public:
     Texture(std::string key, Image image, bool placeholder);
+    // Decoded on first use from `encoded`, whose header said width x height.
+    Texture(std::string key, int width, int height, std::vector<std::uint8_t> encoded);
     const std::string& key() const { return key_; }
-    const Image& image() const { return image_; }
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
+    // The pixels, decoded now if they are not in memory. A file whose header
+    // read but whose body does not decode becomes a placeholder checker.
+    const Image& image() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
     bool isPlaceholder() const { return placeholder_; }
+    bool isDecoded() const { return decoded_; }
+    // Frees the decoded pixels when they can be decoded again from the
+    // file's bytes (a GPU backend after its upload); false when they cannot.
+    bool releaseImage() const;
+    // Decodes done by every texture of the process, for tests and benchmarks.
+    static std::uint64_t decodeCount();
     // Unique per texture object for the life of the process (batch keys, GPU caches).
     std::uint32_t id() const { return id_; }
     // GPU backends keep their own handle here; 0 = not uploaded.
     mutable std::uintptr_t gpuHandle = 0;
 
 private:
+    void decode() const;
+
     std::string key_;
-    Image image_;
-    bool placeholder_;
+    mutable Image image_;
+    mutable std::vector<std::uint8_t> encoded_;
+    mutable int width_;
+    mutable int height_;
+    mutable bool placeholder_;
+    mutable bool decoded_;
     std::uint32_t id_;
 };
 
