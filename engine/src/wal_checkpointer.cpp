@@ -55,7 +55,14 @@ void WalCheckpointer::run() {
             continue;
         }
         sqlite3_busy_timeout(db, kBusyMilliseconds);
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // A fresh connection is in WAL mode only once it has read the file.
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        int logFrames = 0;
+        int copiedFrames = 0;
+        const int rc =
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+        // Finished only when it moved something (busy or not in WAL mode: not).
+        if (rc != SQLITE_OK || copiedFrames <= 0) continue;
         const std::lock_guard lock(mutex_);
         ++done_;
     }

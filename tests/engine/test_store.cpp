@@ -358,10 +358,9 @@ TEST_F(SqliteStoreTest, CreatesMissingDirectoriesAndUsesWal) {
 
 TEST_F(SqliteStoreTest, TheWalIsCheckpointedByTheWorkerAndLaterCommitsStillLand) {
     auto store = open();
-    const std::string filler(8000, 'x');
-    // Enough commits to pass the checkpoint threshold of the WAL.
+    // Enough changed pages to pass the checkpoint threshold of the WAL.
     for (int i = 0; i < 700; ++i) {
-        store->setString("blob" + std::to_string(i % 50), filler);
+        store->setString("blob" + std::to_string(i % 50), std::string(8000, static_cast<char>('a' + i % 26)));
         store->setInt("n", i);
         ASSERT_TRUE(store->flush());
     }
