@@ -131,8 +131,11 @@ int bindValue(sqlite3_stmt* stmt, int index, const StoreValue& value) {
     return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
 }
 
+// Text as UTF-8 whatever the file's text encoding: a database created in
+// UTF-16 keeps its text in UTF-16, and reading those bytes raw would match no
+// key. (column_text converts; column_bytes after it counts the UTF-8 bytes.)
 std::string columnString(sqlite3_stmt* stmt, int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const int size = sqlite3_column_bytes(stmt, column);
     return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
 }
@@ -222,9 +225,9 @@ std::string timestamp() {
     return text;
 }
 
-// "<path>.corrupt-<time>", with a counter when two damaged files meet in one second.
-std::string asidePath(const std::string& path) {
-    const std::string base = path + ".corrupt-" + timestamp();
+// "<path>.<label>-<time>", with a counter when two copies meet in one second.
+std::string asidePath(const std::string& path, const std::string& label = "corrupt") {
+    const std::string base = path + "." + label + "-" + timestamp();
     std::string candidate = base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
@@ -246,10 +249,30 @@ bool moveAside(const std::string& path, const std::string& aside, std::string& e
     return true;
 }
 
+// SQLite takes a file shorter than its header for an empty database and
+// would write a new one over it, so the header is checked first: anything
+// that is not empty and not an SQLite file is damage (a save cut short,
+// random bytes), never a fresh start.
+Failure inspectHeader(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {};  // missing: a new store; unreadable: the open reports it
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    char header[sizeof kMagic] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (got == 0) return {};
+    if (got < sizeof header || std::memcmp(header, kMagic, sizeof header) != 0)
+        return damaged("not an SQLite database (" +
+                       std::to_string(got < sizeof header ? got : sizeof header) +
+                       (got < sizeof header ? " bytes in all)" : " header bytes do not match)"));
+    return {};
+}
+
 // Opens the file, loads every row and reports how it went. On failure the
 // connection is closed again and values_ is left empty.
 Failure openAndLoad(const std::string& path, void*& dbOut, std::map<std::string, StoreValue>& values,
                     Log& log) {
+    if (Failure header = inspectHeader(path); header.result != OpenResult::Ok) return header;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Failure failure = rc == SQLITE_OK ? configure(db) : fail(db, rc);
@@ -346,6 +369,24 @@ bool SqliteStore::openFile(const std::string& path, Log& log) {
     }
     checkpointOffTheFrameThread();
     return true;
+}
+
+// VACUUM INTO writes a consistent copy of the committed state (the WAL
+// included) as a standalone file; the name is bound, never spliced into SQL.
+std::string SqliteStore::keepCopy(const std::string& label) {
+    sqlite3* db = handle(db_);
+    if (!db) return "";
+    const std::string copy = asidePath(path_, label);
+    Statement vacuum(db, "VACUUM INTO ?1");
+    int rc = vacuum.ok() ? sqlite3_bind_text(vacuum.get(), 1, copy.c_str(), -1, SQLITE_TRANSIENT)
+                         : vacuum.prepareResult();
+    if (rc == SQLITE_OK) rc = sqlite3_step(vacuum.get());
+    if (rc != SQLITE_DONE) {
+        log_->error("px",
+                    "save store " + path_ + ": could not keep a copy as " + copy + ": " + sqlite3_errmsg(db));
+        return "";
+    }
+    return copy;
 }
 
 bool SqliteStore::commit(const std::map<std::string, Change>& changes) {

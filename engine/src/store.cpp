@@ -3,6 +3,7 @@
 #include "px/store.h"
 
 #include <climits>
+#include <string>
 
 namespace px {
 
@@ -97,6 +98,16 @@ void KeyValueStore::rollbackBatch() {
     pending_ = std::move(pendingAtBatchStart_);
     batchStart_.clear();
     pendingAtBatchStart_.clear();
+}
+
+// A backend that cannot copy itself keeps nothing and says so.
+std::string KeyValueStore::keepCopy(const std::string&) {
+    return "";
+}
+
+std::string MemoryStore::keepCopy(const std::string& label) {
+    copies_.push_back(values_);
+    return "memory copy " + std::to_string(copies_.size()) + " (" + label + ")";
 }
 
 bool MemoryStore::commit(const std::map<std::string, Change>&) {

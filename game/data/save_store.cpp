@@ -396,6 +396,37 @@ double readSaveKey(SaveId id, int index) {
 
 // ---- loading ------------------------------------------------------------
 
+namespace {
+
+// What stands where a complete save's "Version" should, for the log.
+std::string describeVersion(const px::KeyValueStore& kv) {
+    const std::string key = saveKey(SaveId::Version);
+    if (!kv.has(key)) return "no \"" + key + "\"";
+    const std::string version = kv.getString(key, "\x01");
+    if (version == "\x01") return "a \"" + key + "\" that is not text";
+    return "\"" + key + "\" \"" + version + "\"";
+}
+
+// A store that holds anything but a complete save of this layout version
+// (another version, a damaged "Version") starts a new game, and the first
+// save then writes over it. A copy is kept first, so what the player had is
+// never lost, and the replacement is logged either way.
+void keepUnusableSave(px::KeyValueStore& kv) {
+    if (kv.all().empty()) return;  // a first start: nothing to keep
+    px::Log& log = px::engine().log();
+    const std::string found = describeVersion(kv);
+    const std::string copy = kv.keepCopy("replaced");
+    if (copy.empty()) {
+        log.error(kLogTag, "the store holds " + found + ", not a version " + kSaveVersion +
+                               " save; no copy could be kept, a new game replaces it");
+        return;
+    }
+    log.warn(kLogTag, "the store holds " + found + ", not a version " + kSaveVersion + " save; kept as " +
+                          copy + ", a new game replaces it");
+}
+
+}  // namespace
+
 void GameLayer::dataload() {
     px::KeyValueStore& kv = store();
     const std::int64_t now = px::engine().platform().now();
@@ -403,6 +434,7 @@ void GameLayer::dataload() {
 
     if (kv.getString(saveKey(SaveId::Version)) != kSaveVersion) {
         noSaveData = true;
+        keepUnusableSave(kv);
         return;
     }
     noSaveData = false;

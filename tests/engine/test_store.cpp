@@ -454,6 +454,13 @@ TEST_F(SqliteStoreTest, DamagedOrForeignFilesAreMovedAsideAndTheStoreStartsEmpty
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) & 0xff);
     const Case cases[] = {
         {"garbage bytes", [&](const std::string& p) { writeFile(p, garbage); }},
+        // SQLite alone would take both for an empty database and write over them.
+        {"cut to one byte", [](const std::string& p) { writeFile(p, "S"); }},
+        {"a save cut inside its header",
+         [&](const std::string& p) {
+             makeDatabase(p, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);");
+             writeFile(p, readFile(p).substr(0, 10));
+         }},
         {"header-only damage",
          [&](const std::string& p) {
              makeDatabase(
@@ -495,6 +502,44 @@ TEST_F(SqliteStoreTest, DamagedOrForeignFilesAreMovedAsideAndTheStoreStartsEmpty
         EXPECT_EQ(reopened->getString("Version"), "001");
         EXPECT_EQ(filesStartingWith(caseDir.path(), "save.db.corrupt-").size(), 1u);
     }
+}
+
+TEST_F(SqliteStoreTest, AUtf16DatabaseReadsItsTextAsUtf8) {
+    makeDatabase(path,
+                 "PRAGMA encoding='UTF-16le';"
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+                 "INSERT INTO kv VALUES('Version', 3, '001');"
+                 "INSERT INTO kv VALUES('名前', 3, 'ボルねこ');"
+                 "INSERT INTO kv VALUES('DAT0', 2, 12.5);");
+    {
+        auto store = open();
+        EXPECT_EQ(store->getString("Version"), "001");
+        EXPECT_EQ(store->getString("名前"), "ボルねこ");
+        EXPECT_EQ(store->getDouble("DAT0"), 12.5);
+        store->setString("TUT1", "7");
+        ASSERT_TRUE(store->flush());
+    }
+    EXPECT_EQ(open()->getString("TUT1"), "7");
+    EXPECT_TRUE(filesStartingWith(dir.path(), "save.db.corrupt-").empty());
+}
+
+TEST_F(SqliteStoreTest, KeepCopyWritesTheCommittedStateAsAStandaloneFile) {
+    auto store = open();
+    store->setString("Version", "002");
+    store->setDouble("DAT0", 7.0);
+    ASSERT_TRUE(store->flush());
+    store->setDouble("DAT0", 8.0);  // not committed: not part of the copy
+    const std::string copy = store->keepCopy("replaced");
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(fs::path(copy).parent_path(), dir.path());
+    EXPECT_EQ(fs::path(copy).filename().string().rfind("save.db.replaced-", 0), 0u) << copy;
+    store.reset();
+    fs::remove(path);  // the copy needs nothing of the original, its WAL included
+    fs::remove(path + "-wal");
+    auto kept = px::SqliteStore::open(copy, log);
+    EXPECT_EQ(kept->getString("Version"), "002");
+    EXPECT_EQ(kept->getDouble("DAT0"), 7.0);
+    EXPECT_NE(store.get(), kept.get());
 }
 
 TEST_F(SqliteStoreTest, UnreadableRowsAreSkippedAndLoggedWhileTheRestLoads) {

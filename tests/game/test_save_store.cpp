@@ -317,6 +317,7 @@ TEST_F(SaveStoreTest, StepsAreOnePerCallAndTheCallAfterTheLastSignalsTheEnd) {
 }
 
 TEST_F(SaveStoreTest, OnlyVersion001CountsAsASave) {
+    std::size_t copies = 0;
     for (const char* version : {"002", "", "01", "001 "}) {
         store().setString("Version", version);
         store().setString("TUT1", "5");
@@ -325,7 +326,20 @@ TEST_F(SaveStoreTest, OnlyVersion001CountsAsASave) {
         EXPECT_TRUE(layer->noSaveData) << '"' << version << '"';
         EXPECT_EQ(layer->tutorialStage, 0) << '"' << version << '"';
         EXPECT_EQ(GameLayer::_watnow, 0.0) << '"' << version << '"';
+        // What a new game is about to replace is kept first, and logged.
+        ASSERT_EQ(memory_->copies().size(), ++copies) << '"' << version << '"';
+        EXPECT_EQ(std::get<std::string>(memory_->copies().back().at("Version")), version);
+        EXPECT_EQ(std::get<double>(memory_->copies().back().at("DAT0")), 99.0);
+        const std::vector<std::string> lines = saveLog();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(std::string("\"Version\" \"") + version + "\""), std::string::npos)
+            << lines.back();
+        EXPECT_NE(lines.back().find("kept as memory copy"), std::string::npos) << lines.back();
     }
+    store().setInt("Version", 1);
+    EXPECT_TRUE(loadedGame()->noSaveData);
+    EXPECT_EQ(memory_->copies().size(), ++copies);
+    EXPECT_NE(saveLog().back().find("not text"), std::string::npos) << saveLog().back();
     // A save of another layout is overwritten by the first full save.
     auto layer = loadedGame();
     fullSave(*layer);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace px {
 
@@ -50,6 +51,11 @@ public:
     void rollbackBatch();
     bool inBatch() const { return batchDepth_ > 0; }
 
+    // Keeps a copy of the store as last committed, under a name with `label`
+    // in it, before the game replaces contents it cannot use. Returns where
+    // the copy is; empty when none could be made (then nothing is kept).
+    virtual std::string keepCopy(const std::string& label);
+
     // Every key with its value, sorted (the simulator's `store` dump).
     const std::map<std::string, StoreValue>& all() const { return values_; }
 
@@ -74,17 +80,22 @@ private:
 class MemoryStore : public KeyValueStore {
 public:
     int commits() const { return commits_; }
+    std::string keepCopy(const std::string& label) override;
+    // The copies keepCopy made, oldest first.
+    const std::vector<std::map<std::string, StoreValue>>& copies() const { return copies_; }
 
 protected:
     bool commit(const std::map<std::string, Change>& changes) override;
 
 private:
     int commits_ = 0;
+    std::vector<std::map<std::string, StoreValue>> copies_;
 };
 
 // An SQLite file in WAL mode; one transaction per commit. A file that cannot
-// be opened or read is moved aside as "<path>.corrupt-<timestamp>", logged,
-// and replaced with an empty store.
+// be opened or read, or is not empty and not an SQLite file at all, is moved
+// aside as "<path>.corrupt-<timestamp>", logged, and replaced with an empty
+// store.
 class WalCheckpointer;
 
 class SqliteStore : public KeyValueStore {
@@ -94,6 +105,8 @@ public:
     const std::string& path() const { return path_; }
     // WAL checkpoints the worker has finished (tests).
     std::uint64_t checkpoints() const;
+    // A standalone file "<path>.<label>-<time>" beside the store.
+    std::string keepCopy(const std::string& label) override;
 
 protected:
     bool commit(const std::map<std::string, Change>& changes) override;
