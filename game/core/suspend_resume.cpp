@@ -26,8 +26,10 @@ void GameLayer::suspend_save() {
     if (outsidePlay(_gamestatus)) return;
     px::Engine& engine = px::engine();
     px::KeyValueStore& store = engine.store();
-    // The time stamp is made durable first: an absence is always measured
-    // against a stored time.
+    // One commit: the time stamp and the values an absence is credited on
+    // become durable together, so a kill in between never pairs a new stamp
+    // with old values (or the other way round).
+    const SaveBatch batch;
     writeSharedSaveKey(SaveId::SaveTime);
     store.flush();
 
@@ -40,7 +42,7 @@ void GameLayer::suspend_save() {
     }
     writeSharedSaveKey(SaveId::NewAchievement);
     writeSharedSaveKey(SaveId::SellItems);
-    store.flush();
+    store.flush();  // held back until the batch ends
 
     _interstatus = 1;
 }

@@ -30,6 +30,18 @@ void applyNewGameValues(GameLayer& g);
 // decoded), without any range repair; an absent key reads as 0.
 double readSaveKey(SaveId id, int index = 0);
 
+// Every save made while it lives becomes durable in one commit when it
+// ends: for actions that change keys in several save functions (a purchase
+// that also lights the lamp, the background save). Never outlives the
+// function that opens it.
+class SaveBatch {
+public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+};
+
 // "saveTime" with all of its 64 bits (a double would round times far off).
 std::int64_t readSavedTime();
 

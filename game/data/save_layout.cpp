@@ -13,12 +13,22 @@ namespace purrlux {
 
 namespace {
 
-constexpr double kHuge = std::numeric_limits<double>::max();
 constexpr double kShortMin = std::numeric_limits<std::int16_t>::min();
 constexpr double kShortMax = std::numeric_limits<std::int16_t>::max();
 // Times are 64-bit: every stored time is legal (the rules saturate).
 constexpr double kInt64Min = static_cast<double>(std::numeric_limits<std::int64_t>::min());
 constexpr double kInt64Max = static_cast<double>(std::numeric_limits<std::int64_t>::max());
+
+// Watts held never pass the cap upwards; a clock set back may charge them
+// below zero, by at most as much.
+constexpr double kWattsLimit = 1e17;
+// Outputs, bonuses and multipliers are far below these in any real game;
+// the bounds keep every product of loaded values finite.
+constexpr double kOutputLimit = 1e17;
+constexpr double kMultiplierLimit = 1e12;
+constexpr double kCountLimit = 1e15;
+// Running totals are not capped in play, only kept finite and non-negative.
+constexpr double kTotalLimit = 1e300;
 
 constexpr int kCatsPerStep = 50;
 constexpr int kAchievementsPerStep = 20;
@@ -33,18 +43,11 @@ constexpr SaveEntry flag(SaveId id, const char* pattern, int count, bool newGame
             R::Clamp, step,    perStep, holds};
 }
 
-// Any finite double; a non-finite one loads as its new-game value.
-constexpr SaveEntry real(SaveId id, const char* pattern, int count, double newGame, int step,
-                         const char* holds) {
-    return {id, pattern, count, E::Real, newGame, -kHuge, kHuge, std::nullopt, R::Clamp, step, 0, holds};
-}
-
-// A factor that scales an interval or a reward: only a positive, finite
-// value can be used; anything else loads as its new-game value.
-constexpr SaveEntry positiveReal(SaveId id, const char* pattern, double newGame, int step,
-                                 const char* holds) {
-    return {id,    pattern,      1,        E::Real, newGame, std::numeric_limits<double>::denorm_min(),
-            kHuge, std::nullopt, R::Reset, step,    0,       holds};
+// A double the rules can compute with: within [min, max] (so sums and
+// products of loaded values stay finite), clamped or reset outside.
+constexpr SaveEntry bounded(SaveId id, const char* pattern, int count, double newGame, double min, double max,
+                            SaveRepair repair, int step, const char* holds) {
+    return {id, pattern, count, E::Real, newGame, min, max, std::nullopt, repair, step, 0, holds};
 }
 
 constexpr SaveEntry shortValue(SaveId id, const char* pattern, int count, double newGame, double min,
@@ -64,9 +67,10 @@ const std::array kLayout = {
     flag(SaveId::InfoBoardOpen, "TUT0", 1, false, 1, 0, "infoBoardOpen"),
     shortValue(SaveId::TutorialStage, "TUT1", 1, 0, 0, kTutorialFinished, 1, 0, "tutorialStage"),
     // Watts may be negative (a clock set back charges the lost time).
-    real(SaveId::Watts, "DAT0", 1, 0, 2, "_watnow, watts held"),
-    real(SaveId::PerTap, "DAT1", 1, 0, 2, "_plustap, watts per stroke (new game: facility 0's output)"),
-    real(SaveId::PerSecond, "DAT2", 1, 0, 2, "_plussec, watts per second"),
+    bounded(SaveId::Watts, "DAT0", 1, 0, -kWattsLimit, kWattsLimit, R::Clamp, 2, "_watnow, watts held"),
+    bounded(SaveId::PerTap, "DAT1", 1, 0, 0, kOutputLimit, R::Clamp, 2,
+            "_plustap, watts per stroke (new game: facility 0's output)"),
+    bounded(SaveId::PerSecond, "DAT2", 1, 0, 0, kOutputLimit, R::Clamp, 2, "_plussec, watts per second"),
     shortValue(SaveId::VideoBonus, "DAT3", 1, 0, 0, kShortMax, 2, 0,
                "_dougatime, seconds of video bonus left"),
     flag(SaveId::BgOwned, "BG%d", kBackgroundCount, false, 3, 0, "bgOwned (new game: only background 0)"),
@@ -77,17 +81,25 @@ const std::array kLayout = {
     shortValue(SaveId::SellItems, "SEL0", 1, 0, 0, kItemCount, 5, 0, "_sellitem, shop items on sale"),
     shortValue(SaveId::FacilityLevel, "SHI%dlev", kShisetsuCount, 0, 0, kMaxFacilityLevel, 6, 0,
                "_shisetsu[i].level"),
-    real(SaveId::FacilityCost, "SHI%dcos", kShisetsuCount, 0, 6, "_shisetsu[i].cost (new game: base cost)"),
-    real(SaveId::FacilityBaseCost, "SHI%dcok", kShisetsuCount, 0, 6, "_shisetsu[i].baseCost"),
-    real(SaveId::BonusAdd, "BOP%d", kShisetsuCount, 0, 7, "bonusAdd"),
-    real(SaveId::BonusMul, "BOK%d", kShisetsuCount, 1.0, 8, "bonusMul"),
-    positiveReal(SaveId::ChickRate, "HIY0", 1.4, 9, "hiyoRate, the chick's interval factor"),
-    positiveReal(SaveId::ChickMul, "HIY1", 1.0, 9, "hiyoMul, the chick's reward factor"),
-    real(SaveId::BonusPerLevel, "BOS%d", kShisetsuCount, 0, 10, "bonusPerLevel"),
-    real(SaveId::BonusAll, "BOT0", 1, 0, 11, "bonusAll"),
-    real(SaveId::TotalWatts, "DAT4", 1, 0, 11, "_result[0], all watts earned"),
-    real(SaveId::PettingWatts, "DAT5", 1, 0, 11, "_result[1], watts earned by petting"),
-    real(SaveId::ChicksCaught, "DAT6", 1, 0, 11, "_result[2], chicks caught"),
+    // A negative price would pay the player for a purchase: reset, not clamped.
+    bounded(SaveId::FacilityCost, "SHI%dcos", kShisetsuCount, 0, 0, kTotalLimit, R::Reset, 6,
+            "_shisetsu[i].cost (new game: base cost)"),
+    bounded(SaveId::FacilityBaseCost, "SHI%dcok", kShisetsuCount, 0, 0, kTotalLimit, R::Reset, 6,
+            "_shisetsu[i].baseCost"),
+    bounded(SaveId::BonusAdd, "BOP%d", kShisetsuCount, 0, 0, kOutputLimit, R::Clamp, 7, "bonusAdd"),
+    bounded(SaveId::BonusMul, "BOK%d", kShisetsuCount, 1.0, 0, kMultiplierLimit, R::Clamp, 8, "bonusMul"),
+    // Factors of the chick's interval and reward: only a positive one works.
+    bounded(SaveId::ChickRate, "HIY0", 1, 1.4, std::numeric_limits<double>::denorm_min(), kMultiplierLimit,
+            R::Reset, 9, "hiyoRate, the chick's interval factor"),
+    bounded(SaveId::ChickMul, "HIY1", 1, 1.0, std::numeric_limits<double>::denorm_min(), kMultiplierLimit,
+            R::Reset, 9, "hiyoMul, the chick's reward factor"),
+    bounded(SaveId::BonusPerLevel, "BOS%d", kShisetsuCount, 0, 0, kMultiplierLimit, R::Clamp, 10,
+            "bonusPerLevel"),
+    bounded(SaveId::BonusAll, "BOT0", 1, 0, 0, kMultiplierLimit, R::Clamp, 11, "bonusAll"),
+    bounded(SaveId::TotalWatts, "DAT4", 1, 0, 0, kTotalLimit, R::Clamp, 11, "_result[0], all watts earned"),
+    bounded(SaveId::PettingWatts, "DAT5", 1, 0, 0, kTotalLimit, R::Clamp, 11,
+            "_result[1], watts earned by petting"),
+    bounded(SaveId::ChicksCaught, "DAT6", 1, 0, 0, kCountLimit, R::Clamp, 11, "_result[2], chicks caught"),
     SaveEntry{SaveId::SoundVolume, "SOU0", 1, E::Real, 0.7, 0.0, 1.0, std::nullopt, R::Clamp, 12, 0,
               "soundVolume"},
     // Every number style is a style: 0 commas, any other Japanese units.
@@ -98,9 +110,9 @@ const std::array kLayout = {
                "nekoOwned, growth stage by cat (271..299 belong to no cat)"),
     SaveEntry{SaveId::CenterNeko, "CEN0", 1, E::ShortText, kNone, 0, kNekoCount - 1, double{kNone}, R::Reset,
               19, 0, "centerNeko (9999 none)"},
-    real(SaveId::GachaCount1, "GCH0", 1, 0, 20, "gachaCount1"),
-    real(SaveId::GachaCount2, "GCH1", 1, 0, 20, "gachaCount2"),
-    real(SaveId::GachaCount3, "GCH2", 1, 0, 20, "gachaCount3"),
+    bounded(SaveId::GachaCount1, "GCH0", 1, 0, 0, kCountLimit, R::Clamp, 20, "gachaCount1"),
+    bounded(SaveId::GachaCount2, "GCH1", 1, 0, 0, kCountLimit, R::Clamp, 20, "gachaCount2"),
+    bounded(SaveId::GachaCount3, "GCH2", 1, 0, 0, kCountLimit, R::Clamp, 20, "gachaCount3"),
     flag(SaveId::AchieveCleared, "ACH%dclr", kAchieveCount, false, 21, kAchievementsPerStep,
          "achievements[i].cleared"),
     flag(SaveId::ItemOnSale, "ACH%dsel", kItemCount, false, 21, kAchievementsPerStep, "items[i].onSale"),

@@ -22,6 +22,7 @@
 
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
+#include "game/data/save_check.h"
 #include "game/data/save_io.h"
 #include "game/data/save_layout.h"
 #include "px/engine.h"
@@ -371,6 +372,15 @@ void applyNewGameValues(GameLayer& g) {
     }
 }
 
+SaveBatch::SaveBatch() {
+    store().beginBatch();
+}
+
+SaveBatch::~SaveBatch() {
+    if (!store().commitBatch())
+        px::engine().log().error(kLogTag, "a save could not be written; it is retried with the next save");
+}
+
 std::int64_t readSavedTime() {
     return store().getInt64(saveKey(SaveId::SaveTime));
 }
@@ -425,6 +435,17 @@ void keepUnusableSave(px::KeyValueStore& kv) {
                           copy + ", a new game replaces it");
 }
 
+// "SEL0" is derived from the items' flags: the items on sale and not bought.
+// A save whose count fell behind its flags (an unlock killed before the count
+// was written, by builds before the unlock saved both at once) heals here;
+// otherwise the shop would lay out one icon fewer for good.
+void repairSaleCount(GameLayer& g) {
+    const int derived = itemsOnSaleNotBought(g.items);
+    if (derived == GameLayer::_sellitem) return;
+    logRepair(saveKey(SaveId::SellItems), GameLayer::_sellitem, derived);
+    GameLayer::_sellitem = static_cast<std::int16_t>(derived);
+}
+
 }  // namespace
 
 void GameLayer::dataload() {
@@ -453,6 +474,7 @@ void GameLayer::dataload() {
                 }
         }
     }
+    repairSaleCount(*this);
     // The outputs per tap and per second are taken as saved, not recomputed.
 }
 
@@ -461,9 +483,10 @@ void GameLayer::dataload() {
 void GameLayer::all_save() {
     px::KeyValueStore& kv = store();
     if (saveStep == 0) {
-        // A full save becomes durable as a whole or not at all. The full save
-        // is the only user of store batches, so a batch still open here is a
-        // full save that was restarted before its end: drop it.
+        // A full save becomes durable as a whole or not at all. It is the only
+        // batch that spans frames (a SaveBatch ends with its function), so a
+        // batch still open here is a full save that was restarted before its
+        // end: drop it.
         if (kv.inBatch()) {
             px::engine().log().warn(kLogTag, "full save restarted; the unfinished one is dropped");
             kv.rollbackBatch();
@@ -539,9 +562,13 @@ void GameLayer::gacha_save() {
     store().flush();
 }
 
+// An unlock changes the row's flags, the new-item mark and the count on
+// sale together; one commit keeps a killed process from reloading the item
+// on sale with the count one short.
 void GameLayer::achive_save(int a) {
     if (a < 0 || a >= kAchieveCount) return;
     writeKeys(*this, {SaveId::AchieveCleared, SaveId::ItemOnSale}, a);
+    writeKeys(*this, {SaveId::NewAchievement, SaveId::SellItems});
     store().flush();
 }
 

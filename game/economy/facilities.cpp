@@ -10,6 +10,7 @@
 
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
+#include "game/data/save_io.h"
 #include "game/economy/facility_rules.h"
 #include "px/engine.h"
 
@@ -268,6 +269,8 @@ void unlockLampAndSocket(GameLayer& g) {
 void GameLayer::topAction(int index) {
     if (_gamestatus != STATE_MAIN) return;
     if (index < 0 || index >= kShisetsuCount || !facilitiesReady()) return;
+    // The purchase and the lamp or socket it may bring on commit together.
+    const SaveBatch batch;
     const Purchase purchase = buyLevel(*this, index);
     if (purchase == Purchase::TooDear) return;
     if (purchase == Purchase::Bought) {

@@ -83,7 +83,7 @@ void fillEverySavedField(GameLayer& g) {
     g.socketShown = true;
     g.lightOn = true;
     GameLayer::_markflg = true;
-    GameLayer::_sellitem = 12;
+    GameLayer::_sellitem = 26;  // the items the flags below put on sale and not bought
     for (int i = 0; i < 10; ++i) {
         GameLayer::_shisetsu[i].level = static_cast<std::int16_t>(i * 10 + 1);
         GameLayer::_shisetsu[i].cost = 1000.5 + i;
@@ -495,6 +495,13 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
     store().setDouble("DAT2", nan);
     store().setString("DAT3", "-20");
     store().setString("SEL0", "500");
+    // Finite but beyond what play can reach: sums and products of these
+    // would turn the watts into inf or NaN within seconds, and a negative
+    // price would pay the player for a purchase.
+    store().setDouble("DAT1", -4);
+    store().setDouble("SHI5cos", -500);
+    store().setDouble("BOK3", 1e200);
+    store().setDouble("DAT4", -1e300);
 
     auto layer = loadedGame();
     EXPECT_EQ(layer->bgChoice, 0);
@@ -508,21 +515,28 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
     EXPECT_EQ(layer->soundVolume, 1.0);
     EXPECT_EQ(layer->hiyoRate, 1.4);
     EXPECT_EQ(GameLayer::_shisetsu[4].cost, layer->shisetsuBaseCost[4]);
+    EXPECT_EQ(GameLayer::_shisetsu[5].cost, layer->shisetsuBaseCost[5]);
+    EXPECT_EQ(GameLayer::_plustap, 0.0);
+    EXPECT_EQ(layer->bonusMul[3], 1e12);
+    EXPECT_EQ(GameLayer::_result[0], 0.0);
     EXPECT_EQ(GameLayer::_watnow, 0.0);
     EXPECT_EQ(GameLayer::_plussec, 0.0);
     EXPECT_EQ(GameLayer::_dougatime, 0);
-    EXPECT_EQ(GameLayer::_sellitem, 96);
+    EXPECT_EQ(GameLayer::_sellitem, 0) << "a new game has nothing on sale, whatever the count said";
 
     const std::vector<std::string> expectedLines = {
-        "TUT1: 40 -> 7",   "DAT0: -inf -> 0",      "DAT2: nan -> 0",   "DAT3: -20 -> 0",
-        "SEL0: 500 -> 96", "SHI0lev: 5000 -> 100", "SHI1lev: -3 -> 0", "SHI4cos: nan -> 1",
-        "BOK2: nan -> 1",  "HIY0: inf -> 1.4",     "SOU0: 1.5 -> 1",   "OPT1: 99 -> 0",
-        "CAT3: 9 -> 4",    "CAT280: -1 -> 0",      "CEN0: -5 -> 9999"};
+        "TUT1: 40 -> 7",     "DAT0: -inf -> 0",    "DAT1: -4 -> 0",        "DAT2: nan -> 0",
+        "DAT3: -20 -> 0",    "SEL0: 500 -> 96",    "SHI0lev: 5000 -> 100", "SHI1lev: -3 -> 0",
+        "SHI4cos: nan -> 1", "SHI5cos: -500 -> 1", "BOK2: nan -> 1",       "BOK3: 1e+200 -> 1e+12",
+        "HIY0: inf -> 1.4",  "DAT4: -1e+300 -> 0", "SOU0: 1.5 -> 1",       "OPT1: 99 -> 0",
+        "CAT3: 9 -> 4",      "CAT280: -1 -> 0",    "CEN0: -5 -> 9999",     "SEL0: 96 -> 0"};
     std::vector<std::string> lines = saveLog();
     ASSERT_EQ(lines.size(), expectedLines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (expectedLines[i].rfind("SHI4cos", 0) == 0) {
-            EXPECT_EQ(lines[i].rfind("SHI4cos: nan -> ", 0), 0u) << lines[i];
+        const std::string key = expectedLines[i].substr(0, expectedLines[i].find(':'));
+        if (key == "SHI4cos" || key == "SHI5cos") {  // the base cost, whatever the catalogue says
+            EXPECT_EQ(lines[i].rfind(expectedLines[i].substr(0, expectedLines[i].size() - 1), 0), 0u)
+                << lines[i];
         } else {
             EXPECT_EQ(lines[i], expectedLines[i]);
         }
@@ -584,7 +598,7 @@ TEST_F(SaveStoreTest, SmallSavesWriteTheirKeysAndFlush) {
         {"flg_save", [](GameLayer& g) { g.flg_save(); }, {"SOC0", "LIG0"}},
         {"neko_save", [](GameLayer& g) { g.neko_save(270); }, {"CAT270"}},
         {"gacha_save", [](GameLayer& g) { g.gacha_save(); }, {"DAT0", "GCH0", "GCH1", "GCH2"}},
-        {"achive_save", [](GameLayer& g) { g.achive_save(95); }, {"ACH95clr", "ACH95sel"}},
+        {"achive_save", [](GameLayer& g) { g.achive_save(95); }, {"ACH95clr", "ACH95sel", "MAR0", "SEL0"}},
         {"item_save",
          [](GameLayer& g) { g.item_save(40); },
          {"DAT0", "DAT1", "DAT2", "SEL0", "BOT0", "ACH40buy"}},
