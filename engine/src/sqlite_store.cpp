@@ -376,7 +376,7 @@ bool SqliteStore::openFile(const std::string& path, Log& log) {
 std::string SqliteStore::keepCopy(const std::string& label) {
     sqlite3* db = handle(db_);
     if (!db) return "";
-    const std::string copy = asidePath(path_, label);
+    std::string copy = asidePath(path_, label);
     Statement vacuum(db, "VACUUM INTO ?1");
     int rc = vacuum.ok() ? sqlite3_bind_text(vacuum.get(), 1, copy.c_str(), -1, SQLITE_TRANSIENT)
                          : vacuum.prepareResult();
