@@ -74,27 +74,57 @@ bool requireCount(const Command& cmd, std::size_t index, long long minimum, std:
     return true;
 }
 
+bool requireAtMost(const Command& cmd, std::size_t index, long long maximum, const char* what,
+                   std::string& error) {
+    long long value = 0;
+    parseInt(cmd.arg(index), value);
+    if (value <= maximum) return true;
+    error = std::string(what) + " " + cmd.arg(index) + " is beyond the limit of " + std::to_string(maximum);
+    return false;
+}
+
+// Coordinates far outside the screen are fine (they hit nothing); beyond
+// the engine's own bound they would silently become other coordinates.
+bool requireCoordinates(const Command& cmd, std::initializer_list<std::size_t> indices, std::string& error) {
+    if (!requireNumbers(cmd, indices, error)) return false;
+    for (const std::size_t i : indices) {
+        double value = 0;
+        parseDouble(cmd.arg(i), value);
+        if (std::fabs(value) > kMaxCoordinate) {
+            error = "coordinate " + cmd.arg(i) + " is beyond the limit of ±" +
+                    std::to_string(static_cast<long long>(kMaxCoordinate));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool checkArguments(const Command& cmd, std::string& error) {
     const std::string& n = cmd.name;
     if (n == "frames") {
-        if (!requireCount(cmd, 0, 0, error)) return false;
+        if (!requireCount(cmd, 0, 0, error) || !requireAtMost(cmd, 0, kMaxFramesPerCommand, "N", error))
+            return false;
         double dt = 0;
-        if (cmd.args.size() == 2 && (!parseDouble(cmd.arg(1), dt) || !(dt > 0))) {
-            error = "DT must be a positive number of seconds";
+        if (cmd.args.size() == 2 && (!parseDouble(cmd.arg(1), dt) || !(dt > 0) || dt > kMaxFrameSeconds)) {
+            error = "DT must be more than 0 and at most " + std::to_string(kMaxFrameSeconds) +
+                    " seconds (the engine's longest frame step)";
             return false;
         }
         return true;
     }
     if (n == "run") {
         double seconds = 0;
-        if (!parseDouble(cmd.arg(0), seconds) || seconds < 0) {
-            error = "SECONDS must be a number of at least 0";
+        if (!parseDouble(cmd.arg(0), seconds) || seconds < 0 || seconds > kMaxRunSeconds) {
+            error = "SECONDS must be a number from 0 to " +
+                    std::to_string(static_cast<long long>(kMaxRunSeconds));
             return false;
         }
         return true;
     }
-    if (n == "down" || n == "move" || n == "up" || n == "tap") return requireNumbers(cmd, {0, 1}, error);
-    if (n == "swipe") return requireNumbers(cmd, {0, 1, 2, 3}, error) && requireCount(cmd, 4, 1, error);
+    if (n == "down" || n == "move" || n == "up" || n == "tap") return requireCoordinates(cmd, {0, 1}, error);
+    if (n == "swipe")
+        return requireCoordinates(cmd, {0, 1, 2, 3}, error) && requireCount(cmd, 4, 1, error) &&
+               requireAtMost(cmd, 4, kMaxSwipeSteps, "N", error);
     if (n == "press") return cmd.args.size() < 2 || requireCount(cmd, 1, -2147483647LL - 1, error);
     if (n == "clock") {
         const std::string& a = cmd.arg(0);

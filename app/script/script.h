@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "px/director.h"
+
 namespace purrlux::sim {
 
 struct Token {
@@ -36,6 +38,15 @@ struct ParseError {
 bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error);
 
 // Parses a whole script. False with the first malformed line in `error`.
+// Limits of the commands' arguments: beyond them a line is malformed, so a
+// typo cannot run for ever or silently do something else.
+inline constexpr long long kMaxFramesPerCommand = 100'000'000;  // about 19 days of 1/60 s frames
+inline constexpr double kMaxRunSeconds =
+    static_cast<double>(kMaxFramesPerCommand) / 60;  // the same, for `run`
+inline constexpr double kMaxFrameSeconds = px::Director::kMaxFrameSeconds;
+inline constexpr long long kMaxSwipeSteps = 10'000;
+inline constexpr double kMaxCoordinate = px::Director::kMaxTouchCoordinate;
+
 bool parseScript(std::string_view text, std::vector<Command>& out, ParseError& error);
 
 // Parses one line (no comment or blank check beyond tokenising): false with a
