@@ -72,4 +72,15 @@ void GameApp::applicationWillEnterForeground() {
     director.startAnimation();
 }
 
+void GameApp::applicationBackPressed() {
+    px::Scene* scene = px::engine().director().runningScene();
+    if (!scene) return;
+    for (const px::NodePtr& child : scene->children()) {
+        if (auto* layer = dynamic_cast<GameLayer*>(child.get())) {
+            layer->backKey();
+            return;
+        }
+    }
+}
+
 }  // namespace purrlux

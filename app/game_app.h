@@ -20,6 +20,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationBackPressed() override;
     void initGLContextAttrs(px::GLContextAttrs& attrs) override;
 };
 

@@ -28,6 +28,7 @@
 #include "app/script/state_fields.h"
 #include "game/data/game_layer.h"
 #include "platform/desktop_host.h"
+#include "purrlux/command_line.h"
 #include "px/engine.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_loop.h"
@@ -39,25 +40,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kExitUsage = 2;
-
-constexpr const char* kUsage =
-    "usage: purrlux [options]\n"
-    "  --store PATH        the save file (default $XDG_DATA_HOME/purrlux/save.db)\n"
-    "  --assets DIR        the asset pack (default $PURRLUX_ASSETS or <exe dir>/../assets)\n"
-    "  --size WxH          window size in screen points (default 450x800; 640x1136 with --script)\n"
-    "  --no-video          no rewarded videos (also PURRLUX_NO_VIDEO=1)\n"
-    "  --no-open           never open a browser (also PURRLUX_NO_OPEN=1)\n"
-    "  --frames N          quit after N frames (through the background save)\n"
-    "  --screenshot FILE   with --frames: save the last frame as PNG\n"
-    "  --stats             print frame, draw-call, start-up and memory figures at exit\n"
-    "  --verbose           print log lines as they happen (default: on, off for scripts)\n"
-    "  --quiet             do not print log lines\n"
-    "scripted runs (the simulator's commands, see docs/simulator.md):\n"
-    "  --script FILE|-     run the script in the window instead of the player\n"
-    "  --host sim|desktop  who answers the host calls (default sim: the script's `host` command)\n"
-    "  --now EPOCH --tz ZONE --seed N   the scripted clock and random sources\n"
-    "  --reference-screenshots  also write each screenshot as the software renderer draws it "
-    "(NAME-software.png)\n";
 
 struct Settings {
     std::string storePath;
@@ -81,11 +63,6 @@ struct Settings {
     bool referenceShots = false;
 };
 
-int usage(const std::string& problem) {
-    std::cerr << "purrlux: " << problem << "\n" << kUsage;
-    return kExitUsage;
-}
-
 bool envFlag(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && std::string(v) != "0";
@@ -103,68 +80,66 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// Returns 0 to go on, else the exit status.
-int parseArguments(int argc, char** argv, Settings& s) {
-    s.video = !envFlag("PURRLUX_NO_VIDEO");
-    s.openUrls = !envFlag("PURRLUX_NO_OPEN");
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string v;
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return !out.empty();
-        };
-        long long number = 0;
-        if (arg == "--store") {
-            if (!value(s.storePath)) return usage("--store needs a path");
-        } else if (arg == "--assets") {
-            if (!value(s.assetsDir)) return usage("--assets needs a directory");
-        } else if (arg == "--size" || arg == "--screen") {
-            int w = 0, h = 0;
-            if (!value(v) || !parseSize(v, w, h)) return usage(arg + " needs WIDTHxHEIGHT, e.g. 450x800");
-            s.width = w;
-            s.height = h;
-        } else if (arg == "--no-video") {
-            s.video = false;
-        } else if (arg == "--no-open") {
-            s.openUrls = false;
-        } else if (arg == "--frames") {
-            if (!value(v) || !purrlux::sim::parseInt(v, number) || number < 0)
-                return usage("--frames needs a count");
-            s.frames = number;
-        } else if (arg == "--screenshot") {
-            if (!value(s.screenshotPath)) return usage("--screenshot needs a file");
-        } else if (arg == "--stats") {
-            s.stats = true;
-        } else if (arg == "--verbose") {
-            s.echoLog = true;
-        } else if (arg == "--quiet") {
-            s.echoLog = false;
-        } else if (arg == "--script") {
-            if (!value(s.scriptPath)) return usage("--script needs a file or -");
-        } else if (arg == "--host") {
-            if (!value(v) || (v != "sim" && v != "desktop")) return usage("--host is sim or desktop");
-            s.desktopHostInScript = v == "desktop";
-        } else if (arg == "--now") {
-            if (!value(v) || !purrlux::sim::parseInt(v, number)) return usage("--now needs whole seconds");
-            s.now = number;
-        } else if (arg == "--tz") {
-            if (!value(s.timeZone)) return usage("--tz needs a zone name");
-        } else if (arg == "--seed") {
-            if (!value(v) || !purrlux::sim::parseInt(v, number)) return usage("--seed needs a whole number");
-            s.seed = static_cast<long>(number);
-        } else if (arg == "--reference-screenshots") {
-            s.referenceShots = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::cout << kUsage;
-            return -1;
-        } else {
-            return usage("unknown option " + arg);
-        }
+// Fills the settings from the command line; nullopt to go on, else the
+// exit status (0 after --help or --version).
+std::optional<int> parseArguments(int argc, char** argv, Settings& s) {
+    CLI::App app{"Purrlux: cats that make electricity, an idle game in Japanese.", "purrlux"};
+    purrlux::cli::addVersionFlag(app);
+    std::string size;
+    bool noVideo = false, noOpen = false, verbose = false, quiet = false;
+    app.add_option("--store", s.storePath, "the save file (default $XDG_DATA_HOME/purrlux/save.db)")
+        ->type_name("PATH");
+    app.add_option("--assets", s.assetsDir,
+                   "the asset pack (default $PURRLUX_ASSETS, <exe dir>/../assets or the installed pack)")
+        ->type_name("DIR");
+    app.add_option("--size,--screen", size,
+                   "window size in screen points (default 450x800; 640x1136 with --script)")
+        ->type_name("WxH");
+    app.add_flag("--no-video", noVideo, "no rewarded videos (also PURRLUX_NO_VIDEO=1)");
+    app.add_flag("--no-open", noOpen, "never open a browser (also PURRLUX_NO_OPEN=1)");
+    app.add_option("--frames", s.frames, "quit after N frames (through the background save)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    CLI::Option* screenshot =
+        app.add_option("--screenshot", s.screenshotPath, "with --frames: save the last frame as PNG")
+            ->type_name("FILE");
+    app.add_flag("--stats", s.stats, "print frame, draw-call, start-up and memory figures at exit");
+    CLI::Option* verboseFlag =
+        app.add_flag("--verbose", verbose, "print log lines as they happen (default: on, off for scripts)");
+    app.add_flag("--quiet", quiet, "do not print log lines")->excludes(verboseFlag);
+
+    CLI::App* scripted =
+        app.add_option_group("Scripted runs", "the simulator's commands, see docs/simulator.md");
+    scripted->add_option("--script", s.scriptPath, "run the script in the window instead of the player")
+        ->type_name("FILE|-");
+    std::string host = "sim";
+    scripted
+        ->add_option("--host", host, "who answers the host calls (default sim: the script's `host` command)")
+        ->check(CLI::IsMember({"sim", "desktop"}));
+    scripted->add_option("--now", s.now, "the scripted clock, seconds since 1970")->type_name("EPOCH");
+    scripted->add_option("--tz", s.timeZone, "the scripted time zone")->type_name("ZONE");
+    long seed = 0;
+    CLI::Option* seedOption =
+        scripted->add_option("--seed", seed, "seed both random sources")->type_name("N");
+    scripted->add_flag("--reference-screenshots", s.referenceShots,
+                       "also write each screenshot as the software renderer draws it (NAME-software.png)");
+
+    if (const std::optional<int> done = purrlux::cli::parse(app, argc, argv, kExitUsage)) return done;
+    s.video = !noVideo && !envFlag("PURRLUX_NO_VIDEO");
+    s.openUrls = !noOpen && !envFlag("PURRLUX_NO_OPEN");
+    if (verbose || quiet) s.echoLog = verbose;
+    s.desktopHostInScript = host == "desktop";
+    if (*seedOption) s.seed = seed;
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        if (!parseSize(size, w, h))
+            return purrlux::cli::usageError(app, "--size needs WIDTHxHEIGHT, e.g. 450x800", kExitUsage);
+        s.width = w;
+        s.height = h;
     }
-    if (!s.screenshotPath.empty() && s.frames < 0) return usage("--screenshot needs --frames");
-    return 0;
+    if (*screenshot && s.frames < 0)
+        return purrlux::cli::usageError(app, "--screenshot needs --frames", kExitUsage);
+    return std::nullopt;
 }
 
 std::string executableDir() {
@@ -547,7 +522,10 @@ int runScript(const Settings& s) {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
         std::ifstream in(s.scriptPath, std::ios::binary);
-        if (!in) return usage("cannot read " + s.scriptPath);
+        if (!in) {
+            std::cerr << "purrlux: cannot read " << s.scriptPath << "\n";
+            return kExitUsage;
+        }
         std::ostringstream buffer;
         buffer << in.rdbuf();
         text = buffer.str();
@@ -577,7 +555,7 @@ int runScript(const Settings& s) {
 
 int main(int argc, char** argv) {
     Settings settings;
-    if (const int rc = parseArguments(argc, argv, settings); rc != 0) return rc < 0 ? 0 : rc;
+    if (const std::optional<int> done = parseArguments(argc, argv, settings)) return *done;
     const int rc = settings.scriptPath.empty() ? runInteractive(settings) : runScript(settings);
     SDL_Quit();
     return rc;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev
+  libstb-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcli11-dev
   libsdl2-dev libsdl2-mixer-dev libgles2-mesa-dev libegl1-mesa-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libmpg123-dev
   fonts-ipafont-gothic fonts-liberation2

@@ -525,6 +525,10 @@ public:
     void koukan_cback();            // the exchange animation ended: the old cat goes
     void open_zukan_cback();        // the book from the title is in: enables its back button
     void zukan_to_title();          // "もどる" in the book opened from the title
+
+    // The platform's back key (game/economy/main_screen.cpp): a tap on the
+    // current screen's back button when it is ready to take one.
+    void backKey();
 };
 
 // The Twitter text around the game's page address.

@@ -115,6 +115,13 @@ void setZOrder(px::Node* node, int z) {
     if (node) node->setLocalZOrder(z);
 }
 
+// The back button of a back menu, when a tap on it would fire.
+px::MenuItem* readyBackItem(const px::Handle<px::Menu>& menu) {
+    if (!menu || !menu->isEnabled() || !menu->isRunning() || !menu->isVisibleInTree()) return nullptr;
+    px::MenuItem* item = menu->childByTagAs<px::MenuItem>(kTagBackItem);
+    return item && item->isEnabled() && item->isVisible() ? item : nullptr;
+}
+
 }  // namespace
 
 // ---- the part that stays from the title on ------------------------------------------
@@ -525,6 +532,21 @@ void GameLayer::watAction() {
         insComma(numberStyle, _plussec, 1);
         misecLabel->setString(kPerSecondPrefix + numberText);
     }
+}
+
+void GameLayer::backKey() {
+    // A popup's back button covers the sub-screen's: while a popup is up only
+    // its own button counts, even while it is still fading in.
+    const bool popupUp = popupBackMenu && popupBackMenu->isRunning();
+    px::MenuItem* item = readyBackItem(popupUp ? popupBackMenu : subBackMenu);
+    if (!item || !item->parent()) return;
+    // A tap at the button's centre, so the key goes through the same touch
+    // routing (and whatever covers the button) as a finger would.
+    const px::Rect box = item->boundingBox();
+    const px::Vec2 at = item->parent()->convertToWorldSpace({box.midX(), box.midY()});
+    px::Director& director = px::engine().director();
+    director.queueTouch(px::TouchPhase::Began, at);
+    director.queueTouch(px::TouchPhase::Ended, at);
 }
 
 }  // namespace purrlux

@@ -20,8 +20,10 @@ struct CountingApp : px::Application {
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++background; }
     void applicationWillEnterForeground() override { ++foreground; }
+    void applicationBackPressed() override { ++backs; }
     int background = 0;
     int foreground = 0;
+    int backs = 0;
 };
 
 struct SeenTouch {
@@ -107,6 +109,14 @@ protected:
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = id;
+        SDL_PushEvent(&e);
+    }
+    static void pushKey(SDL_Keycode key, Uint16 mods = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mods;
+        e.key.repeat = repeat ? 1 : 0;
         SDL_PushEvent(&e);
     }
     bool pumpAndFrame() {
@@ -210,6 +220,57 @@ TEST_F(SdlLoopTest, DrawCallsAndCpuTimeAreCountedPerFrame) {
     EXPECT_EQ(loop_->stats().lastDrawCalls, 1u);
     EXPECT_EQ(loop_->stats().lastQuads, 1u);
     EXPECT_GT(loop_->stats().cpuSeconds, 0.0);
+}
+
+TEST_F(SdlLoopTest, EscAndTheBackKeyAreTheAppsBackActionOncePerPress) {
+    pushKey(SDLK_ESCAPE);
+    pushKey(SDLK_ESCAPE, KMOD_NONE, true);  // held down: repeats do nothing
+    pushKey(SDLK_AC_BACK);
+    pushKey(SDLK_q);  // a plain letter is no command
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(app_.backs, 2);
+
+    // Not in the middle of a drag: the tap would land under the finger's touch.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 160, 284);
+    pushKey(SDLK_ESCAPE);
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(app_.backs, 2);
+}
+
+TEST_F(SdlLoopTest, F11AndAltEnterToggleFullscreenAndReapplyTheDesignRule) {
+    ASSERT_FALSE(window_->isFullscreen());
+    const int before = resizes_;
+    pushKey(SDLK_F11);
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_TRUE(window_->isFullscreen());
+    EXPECT_GT(resizes_, before);
+    EXPECT_EQ(lastResize_, window_->drawableSize());
+
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_FALSE(window_->isFullscreen());
+    pushKey(SDLK_RETURN);  // Enter alone is no toggle
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_FALSE(window_->isFullscreen());
+    EXPECT_EQ(app_.backs, 0);
+}
+
+TEST_F(SdlLoopTest, CtrlQSavesFirstThenEndsTheLoop) {
+    pushKey(SDLK_q, KMOD_LCTRL);
+    EXPECT_FALSE(loop_->pumpEvents());
+    EXPECT_EQ(app_.background, 1);
+}
+
+TEST_F(SdlLoopTest, AScriptedRunIgnoresTheKeyboard) {
+    px::sdl::LoopOptions options;
+    options.acceptInput = false;
+    px::sdl::Loop scripted(*window_, *engine_, app_, options);
+    pushKey(SDLK_ESCAPE);
+    pushKey(SDLK_F11);
+    pushKey(SDLK_q, KMOD_LCTRL);
+    EXPECT_TRUE(scripted.pumpEvents());
+    EXPECT_EQ(app_.backs, 0);
+    EXPECT_FALSE(window_->isFullscreen());
 }
 
 }  // namespace

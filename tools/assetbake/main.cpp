@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "art.h"
 #include "manifest.h"
 #include "pack.h"
+#include "purrlux/command_line.h"
 #include "steps.h"
 
 namespace {
@@ -27,35 +29,24 @@ struct Options {
     bool withRest = true;
 };
 
-void usage() {
-    std::cerr << "usage: purrlux-assetbake --manifest FILE --out DIR [--text-root DIR] "
-                 "[--without-font | --only-font]\n";
-}
-
-bool parseArgs(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        if (arg == "--manifest") {
-            if (!value(o.manifest)) return false;
-        } else if (arg == "--out") {
-            if (!value(o.out)) return false;
-        } else if (arg == "--text-root") {
-            if (!value(o.textRoot)) return false;
-        } else if (arg == "--without-font") {
-            o.withFont = false;
-        } else if (arg == "--only-font") {
-            o.withRest = false;
-        } else {
-            std::cerr << "purrlux-assetbake: unknown argument " << arg << "\n";
-            return false;
-        }
-    }
-    return !o.manifest.empty() && !o.out.empty() && (o.withFont || o.withRest);
+// nullopt: go on; else the exit status (0 after --help or --version).
+std::optional<int> parseArgs(int argc, char** argv, Options& o) {
+    CLI::App app{"Draws, synthesises and packs the game's whole asset pack from source.",
+                 "purrlux-assetbake"};
+    purrlux::cli::addVersionFlag(app);
+    app.add_option("--manifest", o.manifest, "the asset manifest (assets/manifest.json)")
+        ->type_name("FILE")
+        ->required();
+    app.add_option("--out", o.out, "the pack folder to write")->type_name("DIR")->required();
+    app.add_option("--text-root", o.textRoot, "the game sources whose texts the bitmap font covers")
+        ->type_name("DIR");
+    bool withoutFont = false, onlyFont = false;
+    CLI::Option* without = app.add_flag("--without-font", withoutFont, "everything but the bitmap font");
+    app.add_flag("--only-font", onlyFont, "the bitmap font alone")->excludes(without);
+    if (const std::optional<int> done = purrlux::cli::parse(app, argc, argv, 2)) return done;
+    o.withFont = !withoutFont;
+    o.withRest = !onlyFont;
+    return std::nullopt;
 }
 
 bool isBitmapFontFile(const bake::Manifest& manifest, const std::string& path) {
@@ -80,10 +71,7 @@ void timed(const char* name, Step&& step) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseArgs(argc, argv, options)) {
-        usage();
-        return 2;
-    }
+    if (const std::optional<int> done = parseArgs(argc, argv, options)) return *done;
     try {
         const bake::Manifest manifest = bake::Manifest::load(options.manifest);
         bake::Pack pack(options.out, manifest);

@@ -8,25 +8,11 @@
 #include "app/script/headless.h"
 #include "app/script/script.h"
 #include "app/script/session.h"
+#include "purrlux/command_line.h"
 
 namespace {
 
 using purrlux::sim::kExitMalformed;
-
-constexpr const char* kUsage =
-    "usage: purrlux-sim [options] SCRIPT|-\n"
-    "  --store PATH    the save store file (default: a fresh temporary store)\n"
-    "  --assets DIR    the asset pack (default: $PURRLUX_ASSETS or the built pack)\n"
-    "  --now EPOCH     wall clock at start, seconds since 1970 (default 1767225600)\n"
-    "  --tz ZONE       time zone such as Asia/Tokyo (default UTC)\n"
-    "  --seed N        seed both random sources\n"
-    "  --screen WxH    screen size in device pixels (default 640x1136)\n"
-    "  --verbose       print log lines to stderr as they happen\n";
-
-int usage(const std::string& problem) {
-    std::cerr << "purrlux-sim: " << problem << "\n" << kUsage;
-    return kExitMalformed;
-}
 
 bool parseScreen(const std::string& text, int& width, int& height) {
     const std::size_t x = text.find('x');
@@ -45,54 +31,39 @@ bool parseScreen(const std::string& text, int& width, int& height) {
 int main(int argc, char** argv) {
     purrlux::sim::HeadlessOptions options;
     std::string scriptPath;
-    bool assetsGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        long long number = 0;
-        if (arg == "--store") {
-            if (!value(options.storePath) || options.storePath.empty()) return usage("--store needs a path");
-        } else if (arg == "--assets") {
-            if (!value(options.assetsDir)) return usage("--assets needs a directory");
-            assetsGiven = true;
-        } else if (arg == "--now") {
-            if (!value(v) || !purrlux::sim::parseInt(v, number)) return usage("--now needs whole seconds");
-            options.now = number;
-        } else if (arg == "--tz") {
-            if (!value(options.timeZone)) return usage("--tz needs a zone name");
-        } else if (arg == "--seed") {
-            if (!value(v) || !purrlux::sim::parseInt(v, number)) return usage("--seed needs a whole number");
-            options.seed = static_cast<long>(number);
-        } else if (arg == "--screen") {
-            if (!value(v) || !parseScreen(v, options.screenWidth, options.screenHeight)) {
-                return usage("--screen needs WIDTHxHEIGHT, e.g. 1080x1920");
-            }
-        } else if (arg == "--verbose") {
-            options.echoLog = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::cout << kUsage;
-            return 0;
-        } else if (arg == "-" || arg.empty() || arg[0] != '-') {
-            if (!scriptPath.empty()) return usage("only one script can be run");
-            scriptPath = arg;
-        } else {
-            return usage("unknown option " + arg);
-        }
-    }
-    if (scriptPath.empty()) return usage("no script given");
-    if (!assetsGiven) options.assetsDir = purrlux::sim::defaultAssetsDir("/proc/self/exe");
+    std::string screen;
+    CLI::App app{"Runs the real game headless from a script (docs/simulator.md).", "purrlux-sim"};
+    purrlux::cli::addVersionFlag(app);
+    app.add_option("SCRIPT", scriptPath, "the script file, or - for stdin")->required();
+    app.add_option("--store", options.storePath, "the save store file (default: a fresh temporary store)")
+        ->type_name("PATH");
+    CLI::Option* assets = app.add_option("--assets", options.assetsDir,
+                                         "the asset pack (default: $PURRLUX_ASSETS or the built pack)")
+                              ->type_name("DIR");
+    app.add_option("--now", options.now, "wall clock at start, seconds since 1970 (default 1767225600)")
+        ->type_name("EPOCH");
+    app.add_option("--tz", options.timeZone, "time zone such as Asia/Tokyo (default UTC)")->type_name("ZONE");
+    long seed = 0;
+    CLI::Option* seedOption = app.add_option("--seed", seed, "seed both random sources")->type_name("N");
+    app.add_option("--screen", screen, "screen size in device pixels (default 640x1136)")->type_name("WxH");
+    app.add_flag("--verbose", options.echoLog, "print log lines to stderr as they happen");
+    if (const std::optional<int> done = purrlux::cli::parse(app, argc, argv, kExitMalformed)) return *done;
+    if (*seedOption) options.seed = seed;
+    if (!screen.empty() && !parseScreen(screen, options.screenWidth, options.screenHeight))
+        return purrlux::cli::usageError(app, "--screen needs WIDTHxHEIGHT, e.g. 1080x1920", kExitMalformed);
+    if (options.storePath.empty() && !app.get_option("--store")->empty())
+        return purrlux::cli::usageError(app, "--store needs a path", kExitMalformed);
+    if (!*assets) options.assetsDir = purrlux::sim::defaultAssetsDir("/proc/self/exe");
 
     std::string text;
     if (scriptPath == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
         std::ifstream in(scriptPath, std::ios::binary);
-        if (!in) return usage("cannot read " + scriptPath);
+        if (!in) {
+            std::cerr << "purrlux-sim: cannot read " << scriptPath << "\n";
+            return kExitMalformed;
+        }
         std::ostringstream buffer;
         buffer << in.rdbuf();
         text = buffer.str();

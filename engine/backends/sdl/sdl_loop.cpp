@@ -55,9 +55,10 @@ bool Loop::pumpEvents() {
 void Loop::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            // Quitting is going to the background for good: the save runs first.
-            enterBackground();
-            running_ = false;
+            quit();
+            return;
+        case SDL_KEYDOWN:
+            key(event.key);
             return;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -126,6 +127,33 @@ void Loop::handle(const SDL_Event& event) {
         default:
             return;
     }
+}
+
+void Loop::key(const SDL_KeyboardEvent& event) {
+    // A held key repeats; every action here is meant once per press.
+    if (event.repeat || !options_.acceptInput) return;
+    const SDL_Keycode code = event.keysym.sym;
+    const Uint16 mods = event.keysym.mod;
+    if (code == SDLK_F11 || (code == SDLK_RETURN && (mods & KMOD_ALT))) {
+        toggleFullscreen();
+    } else if (code == SDLK_q && (mods & KMOD_CTRL)) {
+        quit();
+    } else if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
+        // A key in the middle of a drag would tap under the finger's touch id.
+        if (!mouseDown_ && !fingerDown_ && !background_) app_->applicationBackPressed();
+    }
+}
+
+void Loop::toggleFullscreen() {
+    window_.setFullscreen(!window_.isFullscreen());
+    // The size event follows later; the new shape is known now.
+    applyFrameSize();
+}
+
+void Loop::quit() {
+    // Quitting is going to the background for good: the save runs first.
+    enterBackground();
+    running_ = false;
 }
 
 void Loop::touch(TouchPhase phase, Vec2 windowPoint) {

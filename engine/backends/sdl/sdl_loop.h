@@ -5,8 +5,11 @@
 // space; other fingers are ignored until it lifts. Lifecycle: minimising or
 // hiding the window, or leaving it unfocused for kUnfocusedSeconds, sends
 // the app to the background; showing, restoring or focusing it brings it
-// back. Closing the window sends the app to the background (its save) and
-// ends the loop.
+// back. Closing the window (or Ctrl+Q) sends the app to the background (its
+// save) and ends the loop.
+//
+// Keys: Esc and the Back key are the application's back action; F11 and
+// Alt+Enter toggle fullscreen, after which the resize rule runs again.
 #pragma once
 
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "sdl/sdl_window.h"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace px::sdl {
 
@@ -87,6 +91,9 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    void key(const SDL_KeyboardEvent& event);
+    void toggleFullscreen();
+    void quit();
     void touch(TouchPhase phase, Vec2 windowPoint);
     void fingerTouch(TouchPhase phase, float nx, float ny);
     void cancelTouch();

@@ -45,6 +45,9 @@ public:
     // A point in window coordinates (SDL's mouse coordinates) to a drawable pixel.
     Vec2 windowToPixel(float x, float y) const;
     bool isHidden() const;
+    // Desktop-sized fullscreen (no mode change), or back to the window.
+    bool isFullscreen() const;
+    void setFullscreen(bool on);
 
     gl::Renderer& renderer() { return renderer_; }
     // What the context turned out to be, e.g. "OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe".

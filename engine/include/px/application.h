@@ -21,6 +21,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The platform's back action (Esc on desktop, the Back key where there is
+    // one). The game decides what it means; by default nothing.
+    virtual void applicationBackPressed() {}
 };
 
 }  // namespace px
