@@ -15,13 +15,19 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "app/desktop_save.h"
 #include "app/game_app.h"
+#include "app/save_backups.h"
+#include "app/save_lock.h"
+#include "app/save_transfer.h"
 #include "app/script/headless.h"
 #include "app/script/script.h"
 #include "app/script/session.h"
@@ -30,9 +36,14 @@
 #include "platform/desktop_host.h"
 #include "purrlux/command_line.h"
 #include "px/engine.h"
+#include "px/sqlite_backup.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_loop.h"
 #include "sdl/sdl_window.h"
+
+#ifndef PURRLUX_INSTALLED_PACK
+#define PURRLUX_INSTALLED_PACK "../share/purrlux"
+#endif
 
 namespace {
 
@@ -40,6 +51,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kExitUsage = 2;
+constexpr int kExitSaveBusy = 3;  // another process plays this save
 
 struct Settings {
     std::string storePath;
@@ -61,6 +73,11 @@ struct Settings {
     std::string timeZone;
     std::optional<long> seed;
     bool referenceShots = false;
+    // Save maintenance, with the game closed.
+    bool listBackups = false;
+    int restoreBackup = 0;  // 1 = the newest, as --list-backups numbers them
+    std::string exportPath;
+    std::string importPath;
 };
 
 bool envFlag(const char* name) {
@@ -108,6 +125,20 @@ std::optional<int> parseArguments(int argc, char** argv, Settings& s) {
         app.add_flag("--verbose", verbose, "print log lines as they happen (default: on, off for scripts)");
     app.add_flag("--quiet", quiet, "do not print log lines")->excludes(verboseFlag);
 
+    CLI::App* saves = app.add_option_group("Save maintenance", "with the game closed; then exit");
+    saves->add_flag("--list-backups", s.listBackups, "list the save's backups, newest first, numbered");
+    saves
+        ->add_option("--restore-backup", s.restoreBackup,
+                     "put backup N of --list-backups in place of the save (the save is backed up first)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    saves->add_option("--export-save", s.exportPath, "write the whole save as readable JSON (- for stdout)")
+        ->type_name("FILE");
+    saves
+        ->add_option("--import-save", s.importPath,
+                     "check FILE completely, back the save up, then replace it with FILE in one transaction")
+        ->type_name("FILE");
+
     CLI::App* scripted =
         app.add_option_group("Scripted runs", "the simulator's commands, see docs/simulator.md");
     scripted->add_option("--script", s.scriptPath, "run the script in the window instead of the player")
@@ -125,6 +156,11 @@ std::optional<int> parseArguments(int argc, char** argv, Settings& s) {
                        "also write each screenshot as the software renderer draws it (NAME-software.png)");
 
     if (const std::optional<int> done = purrlux::cli::parse(app, argc, argv, kExitUsage)) return done;
+    const int maintenance = (s.listBackups ? 1 : 0) + (s.restoreBackup > 0 ? 1 : 0) +
+                            (s.exportPath.empty() ? 0 : 1) + (s.importPath.empty() ? 0 : 1);
+    if (maintenance > 1)
+        return purrlux::cli::usageError(app, "give one of the save maintenance options at a time",
+                                        kExitUsage);
     s.video = !noVideo && !envFlag("PURRLUX_NO_VIDEO");
     s.openUrls = !noOpen && !envFlag("PURRLUX_NO_OPEN");
     if (verbose || quiet) s.echoLog = verbose;
@@ -148,11 +184,15 @@ std::string executableDir() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
+// $PURRLUX_ASSETS, else the pack built beside the executable (the build
+// tree), else the installed pack (share/purrlux beside bin/).
 std::string defaultAssets() {
     if (const char* env = std::getenv("PURRLUX_ASSETS"); env && *env) return env;
     std::error_code ec;
-    const fs::path pack = fs::path(executableDir()) / ".." / "assets";
-    if (fs::is_directory(pack, ec)) return fs::weakly_canonical(pack, ec).string();
+    const fs::path exeDir = executableDir();
+    for (const fs::path& pack : {exeDir / ".." / "assets", exeDir / PURRLUX_INSTALLED_PACK}) {
+        if (fs::is_regular_file(pack / "logo.png", ec)) return fs::weakly_canonical(pack, ec).string();
+    }
     return "";
 }
 
@@ -241,10 +281,189 @@ struct StartupWatch {
 
 // ---- the player's game ----------------------------------------------------------
 
+std::string savePathOf(const Settings& s) {
+    return s.storePath.empty() ? ensureDir(purrlux::userDataDir()) + "save.db" : s.storePath;
+}
+
+// Takes the save's lock or says why not. False: the process must not touch the save.
+bool lockSave(const std::string& storePath, purrlux::SaveLock& lock, px::Log* log) {
+    std::string problem;
+    switch (lock.acquire(storePath, problem)) {
+        case purrlux::SaveLock::Result::Held:
+            return true;
+        case purrlux::SaveLock::Result::Busy:
+            std::cerr << "purrlux: " << problem
+                      << ".\nClose that game first, or play another save with --store.\n";
+            return false;
+        case purrlux::SaveLock::Result::Unavailable:
+            // Nothing can be written there either; the store says so.
+            if (log) log->warn("save", problem);
+            return true;
+    }
+    return true;
+}
+
+int listBackups(const Settings& s) {
+    const std::string storePath = savePathOf(s);
+    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(storePath).list();
+    if (all.empty()) {
+        std::cout << "no backups of " << storePath << "\n";
+        return 0;
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::printf("%2zu  %s  %8ju bytes  %s\n", i + 1, purrlux::readableStamp(all[i].stamp).c_str(),
+                    all[i].bytes, all[i].path.c_str());
+    }
+    return 0;
+}
+
+int restoreBackup(const Settings& s) {
+    const std::string storePath = savePathOf(s);
+    purrlux::SaveLock lock;
+    if (!lockSave(storePath, lock, nullptr)) return kExitSaveBusy;
+    purrlux::SaveBackups backups(storePath);
+    const std::vector<purrlux::BackupFile> all = backups.list();
+    if (s.restoreBackup > static_cast<int>(all.size())) {
+        std::cerr << "purrlux: there is no backup " << s.restoreBackup << " (" << all.size()
+                  << " backups; see --list-backups)\n";
+        return 1;
+    }
+    const purrlux::BackupFile chosen = all[static_cast<std::size_t>(s.restoreBackup - 1)];
+    px::Engine engine;
+    engine.log().setEchoToStderr(!s.echoLog.has_value() || *s.echoLog);
+    {
+        // The save being replaced stays one step away.
+        engine.setStore(px::SqliteStore::open(storePath, engine.log()));
+        purrlux::takeBackup(engine, storePath, "before a restore");
+        engine.setStore(std::make_unique<px::MemoryStore>());
+    }
+    std::string error;
+    if (!backups.restore(chosen, engine.log(), error)) {
+        std::cerr << "purrlux: cannot restore " << chosen.path << ": " << error << "\n";
+        return 1;
+    }
+    std::cout << "restored the backup of " << purrlux::readableStamp(chosen.stamp) << " to " << storePath
+              << "\n";
+    return 0;
+}
+
+// Writes `text` to `path` whole or not at all ("-": standard output).
+bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
+    if (path == "-") {
+        std::cout << text << std::flush;
+        return true;
+    }
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            error = "cannot write " + part;
+            std::remove(part.c_str());
+            return false;
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        error = "cannot move " + part + " to " + path;
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+int exportSave(const Settings& s) {
+    const std::string storePath = savePathOf(s);
+    std::error_code ec;
+    if (!fs::exists(storePath, ec)) {
+        std::cerr << "purrlux: there is no save at " << storePath << "\n";
+        return 1;
+    }
+    // A snapshot, so a running game may keep playing and a damaged file is
+    // never moved by an export.
+    std::string folder = (fs::temp_directory_path(ec) / "purrlux-export-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) {
+        std::cerr << "purrlux: cannot make a temporary folder\n";
+        return 1;
+    }
+    const std::string snapshot = folder + "/save.db";
+    std::string error, text;
+    bool ok = px::backupDatabase(storePath, snapshot, error);
+    if (ok) {
+        px::Log log;
+        log.setEchoToStderr(false);
+        const std::unique_ptr<px::SqliteStore> store = px::SqliteStore::open(snapshot, log);
+        ok = store->setAsidePath().empty() && store->savingWorks();
+        if (!ok) error = "the save is damaged";
+        text = purrlux::saveToJson(store->all());
+    }
+    fs::remove_all(folder, ec);
+    if (!ok || !writeWhole(s.exportPath, text, error)) {
+        std::cerr << "purrlux: cannot export " << storePath << ": " << error << "\n";
+        return 1;
+    }
+    if (s.exportPath != "-") std::cerr << "purrlux: wrote " << storePath << " to " << s.exportPath << "\n";
+    return 0;
+}
+
+int importSave(const Settings& s) {
+    const std::string storePath = savePathOf(s);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(s.importPath, ec);
+    if (ec) {
+        std::cerr << "purrlux: cannot read " << s.importPath << ": " << ec.message() << "\n";
+        return 1;
+    }
+    std::string text;
+    if (size <= purrlux::kMaxSaveFileBytes) {
+        std::ifstream in(s.importPath, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        text.assign(purrlux::kMaxSaveFileBytes + 1, ' ');  // refused below, never read
+    }
+    std::map<std::string, px::StoreValue> values;
+    std::string error;
+    if (!purrlux::saveFromJson(text, values, error)) {
+        std::cerr << "purrlux: " << s.importPath << ": " << error << "\nThe save was not changed.\n";
+        return 1;
+    }
+    purrlux::SaveLock lock;
+    if (!lockSave(storePath, lock, nullptr)) return kExitSaveBusy;
+    px::Engine engine;
+    engine.log().setEchoToStderr(!s.echoLog.has_value() || *s.echoLog);
+    engine.setStore(px::SqliteStore::open(storePath, engine.log()));
+    auto& store = static_cast<px::SqliteStore&>(engine.store());
+    if (!store.savingWorks()) {
+        std::cerr << "purrlux: cannot write " << storePath << ": " << store.savingProblem() << "\n";
+        return 1;
+    }
+    if (purrlux::holdsCompleteSave(store) && !purrlux::takeBackup(engine, storePath, "before an import")) {
+        std::cerr << "purrlux: no backup of the current save could be made; nothing was imported\n";
+        return 1;
+    }
+    // One commit: the old keys go and the file's arrive together, or neither.
+    std::vector<std::string> stale;
+    for (const auto& [key, value] : store.all()) {
+        if (!values.count(key)) stale.push_back(key);
+    }
+    for (const std::string& key : stale) store.erase(key);
+    for (auto& [key, value] : values) store.setValue(key, std::move(value));
+    if (!store.flush()) {
+        std::cerr << "purrlux: writing " << storePath << " failed: " << store.savingProblem()
+                  << "; the save is as it was\n";
+        return 1;
+    }
+    std::cerr << "purrlux: imported " << s.importPath << " into " << storePath << "\n";
+    return 0;
+}
+
 int runInteractive(const Settings& s) {
     StartupWatch watch;
     const std::string dataDir = ensureDir(purrlux::userDataDir());
-    const std::string storePath = s.storePath.empty() ? dataDir + "save.db" : s.storePath;
+    const std::string storePath = savePathOf(s);
+    // Before anything else: a second copy on this save must not even start.
+    purrlux::SaveLock lock;
+    if (!lockSave(storePath, lock, nullptr)) return kExitSaveBusy;
 
     px::EngineParts parts;
     parts.platform = std::make_unique<px::SystemPlatform>();
@@ -257,13 +476,26 @@ int runInteractive(const Settings& s) {
     engine.log().setEchoToStderr(s.echoLog.value_or(true));
     if (!noAudio.empty()) engine.log().warn("audio", "no audio device, playing silently: " + noAudio);
     if (assets.empty()) engine.log().warn("main", "no asset pack found: every picture is a placeholder");
+    if (!lock.held()) lockSave(storePath, lock, &engine.log());
 
-    auto store = px::SqliteStore::open(storePath, engine.log());
-    if (!store) {
-        std::cerr << "purrlux: cannot open the save file " << storePath << "\n";
-        return 1;
-    }
+    std::vector<std::string> notices;
+    std::unique_ptr<px::SqliteStore> store = purrlux::openSave(storePath, engine.log(), notices);
+    px::SqliteStore* save = store.get();
+    bool toldCannotSave = false;
+    const auto tellCannotSave = [&] {
+        if (toldCannotSave) return;
+        toldCannotSave = true;
+        std::cerr << "purrlux: progress cannot be saved in " << storePath << " (" << save->savingProblem()
+                  << "); the game plays on and keeps trying\n";
+        notices.push_back(purrlux::cannotSaveNotice(storePath));
+    };
+    if (!save->savingWorks()) tellCannotSave();
+    save->setSavingListener([&](bool working, const std::string&) {
+        if (!working) tellCannotSave();
+    });
     engine.setStore(std::move(store));
+    purrlux::takeBackup(engine, storePath, "start");
+    purrlux::installSaveBackupHook(engine, storePath);
 
     px::sdl::Loop* loopRef = nullptr;
     purrlux::DesktopHostOptions hostOptions;
@@ -277,6 +509,11 @@ int runInteractive(const Settings& s) {
     };
     purrlux::DesktopHost host(hostOptions, hooks);
     purrlux::setHost(&host.registry());
+    const auto passNotices = [&] {
+        for (const std::string& notice : notices) host.notify(notice);
+        notices.clear();
+    };
+    passNotices();
     engine.setWebViewHook([&engine, open = s.openUrls](const std::string& fullPath) {
         const std::string url = purrlux::fileUrl(fs::absolute(fullPath).string());
         if (!open || !openInBrowser(url)) {
@@ -303,8 +540,15 @@ int runInteractive(const Settings& s) {
     loop.setResizeRule([&engine](px::Size pixels) { designRule(engine.director(), pixels); });
     loop.applyFrameSize();
     app->applicationDidFinishLaunching();
+    double lastBackupPlay = 0;
     loop.setAfterFrame([&](px::sdl::Loop& l) {
         watch.afterFrame(l);
+        if (!notices.empty()) passNotices();
+        host.showNotices();
+        if (l.stats().playSeconds - lastBackupPlay >= purrlux::kBackupPlaySeconds) {
+            lastBackupPlay = l.stats().playSeconds;
+            purrlux::takeBackup(engine, storePath, "an hour of play");
+        }
         if (s.frames < 0 || static_cast<long long>(l.stats().frames) < s.frames) return;
         if (!s.screenshotPath.empty()) {
             px::Image shot;
@@ -556,6 +800,10 @@ int runScript(const Settings& s) {
 int main(int argc, char** argv) {
     Settings settings;
     if (const std::optional<int> done = parseArguments(argc, argv, settings)) return *done;
+    if (settings.listBackups) return listBackups(settings);
+    if (settings.restoreBackup > 0) return restoreBackup(settings);
+    if (!settings.exportPath.empty()) return exportSave(settings);
+    if (!settings.importPath.empty()) return importSave(settings);
     const int rc = settings.scriptPath.empty() ? runInteractive(settings) : runScript(settings);
     SDL_Quit();
     return rc;

@@ -422,6 +422,17 @@ void DesktopHost::showToast(const std::string& text) {
     toast->runAction(px::sequence({px::delay(kToastSeconds), px::removeSelf()}));
 }
 
+void DesktopHost::showNotices() {
+    if (notices_.empty()) return;
+    px::Engine* e = px::Engine::currentOrNull();
+    if (!e || !e->director().runningScene()) return;
+    // One toast holds them all, so none hides another.
+    std::string text;
+    for (const std::string& notice : notices_) text += (text.empty() ? "" : "\n") + notice;
+    notices_.clear();
+    showToast(text);
+}
+
 void DesktopHost::openUrl(const std::string& url) {
     lastUrl_ = url;
     if (!hooks_.openUrl || !hooks_.openUrl(url)) {

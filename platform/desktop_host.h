@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_bridge.h"
 #include "px/handle.h"
@@ -73,6 +74,12 @@ public:
     // The overlay's end: watched to the end or closed.
     void videoFinished(bool watched);
 
+    // A message for the player (a restored backup, a save that cannot be
+    // written), shown as a toast as soon as a scene is running.
+    void notify(const std::string& text) { notices_.push_back(text); }
+    // Shows what notify() queued; the window calls it after every frame.
+    void showNotices();
+
 private:
     void showVideo();
     void share(const std::string& url, const std::string& text, const std::string& imagePath);
@@ -87,6 +94,7 @@ private:
     bool rewardDue_ = false;
     std::string lastPicture_;
     std::string lastUrl_;
+    std::vector<std::string> notices_;
 };
 
 // ---- helpers (free functions so they are tested on their own) -------------

@@ -12,6 +12,7 @@ packages=(
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth libgl1-mesa-dri
   clang-14 clang-tidy-14 clang-format-14
+  desktop-file-utils appstream util-linux
 )
 
 missing=()

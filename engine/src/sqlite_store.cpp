@@ -300,6 +300,56 @@ Failure openAndLoad(const std::string& path, void*& dbOut, std::map<std::string,
     return {};
 }
 
+// "file:" address of a path for SQLite's URI names: the characters that
+// would start a query or a fragment are escaped.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+// Loads a file that cannot be opened for writing (a read-only folder has no
+// room for the WAL index): as an immutable file, never written.
+bool loadReadOnly(const std::string& path, std::map<std::string, StoreValue>& values, Log& log) {
+    sqlite3* db = nullptr;
+    const std::string uri = fileUri(path) + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    bool needsTable = false;
+    bool ok = rc == SQLITE_OK && inspectSchema(db, needsTable).result == OpenResult::Ok && !needsTable;
+    if (ok) {
+        Statement select(db, "SELECT key, type, value FROM kv");
+        rc = select.ok() ? sqlite3_step(select.get()) : select.prepareResult();
+        while (rc == SQLITE_ROW) {
+            if (auto value = decodeRow(select.get()))
+                values[columnString(select.get(), 0)] = std::move(*value);
+            rc = sqlite3_step(select.get());
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    sqlite3_close_v2(db);
+    if (!ok) {
+        values.clear();
+        return false;
+    }
+    log.warn("px", "save store " + path + " was loaded read-only");
+    return true;
+}
+
+void makeParentFolder(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log) {
@@ -342,11 +392,7 @@ std::uint64_t SqliteStore::checkpoints() const {
 bool SqliteStore::openFile(const std::string& path, Log& log) {
     path_ = path;
     log_ = &log;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(parent, ec);
-    }
+    makeParentFolder(path);
     Failure failure = openAndLoad(path, db_, values_, log);
     if (failure.result == OpenResult::Damaged) {
         const std::string aside = asidePath(path);
@@ -354,6 +400,7 @@ bool SqliteStore::openFile(const std::string& path, Log& log) {
         if (moveAside(path, aside, moveError)) {
             log.warn("px", "save store " + path + " is damaged (" + failure.reason + "); moved aside to " +
                                aside + ", starting empty");
+            setAside_ = aside;
             failure = openAndLoad(path, db_, values_, log);
         } else {
             failure.reason += "; could not move it aside: " + moveError;
@@ -362,12 +409,18 @@ bool SqliteStore::openFile(const std::string& path, Log& log) {
     }
     if (failure.result != OpenResult::Ok) {
         // Keep playing from memory rather than stop the game; every flush
-        // then reports failure so callers can see nothing is being saved.
+        // then reports failure so callers can see nothing is being saved,
+        // and tries to reach the file again.
+        problem_ = failure.reason;
+        std::error_code ec;
+        readFile_ = std::filesystem::exists(path, ec) && loadReadOnly(path, values_, log);
         log.error("px", "save store " + path + " cannot be opened (" + failure.reason +
                             "); progress will not be saved");
         return false;
     }
     checkpointOffTheFrameThread();
+    readFile_ = true;
+    saving_ = true;
     return true;
 }
 
@@ -389,13 +442,47 @@ std::string SqliteStore::keepCopy(const std::string& label) {
     return copy;
 }
 
+bool SqliteStore::reconnect() {
+    makeParentFolder(path_);
+    std::map<std::string, StoreValue> onDisk;
+    void* db = nullptr;
+    const Failure failure = openAndLoad(path_, db, onDisk, *log_);
+    if (failure.result != OpenResult::Ok) {
+        problem_ = failure.reason;
+        return false;
+    }
+    if (!readFile_ && !onDisk.empty()) {
+        // Our values are not a change of that file: writing them into it
+        // would mix two saves.
+        sqlite3_close_v2(handle(db));
+        problem_ = "a save this game never read is there now; it is left as it is";
+        return false;
+    }
+    db_ = db;
+    readFile_ = true;
+    checkpointOffTheFrameThread();
+    return true;
+}
+
+void SqliteStore::setSaving(bool working, const std::string& problem) {
+    if (working == saving_) return;
+    saving_ = working;
+    problem_ = problem;
+    if (working) log_->info("px", "save store " + path_ + " is saving again");
+    if (savingListener_) savingListener_(working, problem);
+}
+
 bool SqliteStore::commit(const std::map<std::string, Change>& changes) {
+    if (!db_ && !reconnect()) {
+        setSaving(false, problem_);
+        return false;
+    }
     sqlite3* db = handle(db_);
-    if (!db) return false;
     auto failWith = [&](const char* what) {
         const std::string message = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
         log_->error("px", std::string("save store commit failed at ") + what + ": " + message);
+        setSaving(false, message);
         return false;
     };
     if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return failWith("BEGIN");
@@ -418,6 +505,7 @@ bool SqliteStore::commit(const std::map<std::string, Change>& changes) {
         }
     }
     if (exec(db, "COMMIT") != SQLITE_OK) return failWith("COMMIT");
+    setSaving(true, "");
     return true;
 }
 

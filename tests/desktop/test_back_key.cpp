@@ -10,11 +10,11 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/script/headless.h"
+#include "app/script/session.h"
 #include "game/data/game_layer.h"
 #include "sdl/sdl_loop.h"
 #include "sdl/sdl_window.h"
-#include "app/script/headless.h"
-#include "app/script/session.h"
 
 namespace {
 

@@ -17,11 +17,18 @@
 //    html/* (the particle textures "par/*.png" are art's, see the manifest).
 #pragma once
 
+#include <string>
+
 #include "manifest.h"
 #include "pack.h"
 
 namespace bake {
 
 void bakeArt(Pack& pack, const Manifest& manifest);
+
+// The desktop application icon at every hicolor size, as
+// "NxN/apps/<appId>.png" (art_app_icon.cpp). Not part of the game's pack.
+inline constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+void bakeAppIcons(Pack& pack, const std::string& appId);
 
 }  // namespace bake

@@ -22,6 +22,8 @@
 namespace {
 
 struct Options {
+    std::string iconDir;  // set: draw the desktop icons there instead of the pack
+    std::string appId;
     std::string manifest;
     std::string out;
     std::string textRoot;
@@ -34,16 +36,25 @@ std::optional<int> parseArgs(int argc, char** argv, Options& o) {
     CLI::App app{"Draws, synthesises and packs the game's whole asset pack from source.",
                  "purrlux-assetbake"};
     purrlux::cli::addVersionFlag(app);
-    app.add_option("--manifest", o.manifest, "the asset manifest (assets/manifest.json)")
-        ->type_name("FILE")
-        ->required();
-    app.add_option("--out", o.out, "the pack folder to write")->type_name("DIR")->required();
+    CLI::Option* manifest =
+        app.add_option("--manifest", o.manifest, "the asset manifest (assets/manifest.json)")
+            ->type_name("FILE");
+    CLI::Option* out = app.add_option("--out", o.out, "the pack folder to write")->type_name("DIR");
+    CLI::Option* icons =
+        app.add_option("--icons", o.iconDir, "instead of the pack: draw the desktop icons into DIR/NxN/apps/")
+            ->type_name("DIR")
+            ->excludes(manifest)
+            ->excludes(out);
+    app.add_option("--app-id", o.appId, "the icons' file name (without .png)")->type_name("ID")->needs(icons);
     app.add_option("--text-root", o.textRoot, "the game sources whose texts the bitmap font covers")
         ->type_name("DIR");
     bool withoutFont = false, onlyFont = false;
     CLI::Option* without = app.add_flag("--without-font", withoutFont, "everything but the bitmap font");
     app.add_flag("--only-font", onlyFont, "the bitmap font alone")->excludes(without);
     if (const std::optional<int> done = purrlux::cli::parse(app, argc, argv, 2)) return done;
+    if (*icons && o.appId.empty()) return purrlux::cli::usageError(app, "--icons needs --app-id", 2);
+    if (!*icons && (o.manifest.empty() || o.out.empty()))
+        return purrlux::cli::usageError(app, "--manifest and --out are required", 2);
     o.withFont = !withoutFont;
     o.withRest = !onlyFont;
     return std::nullopt;
@@ -73,6 +84,15 @@ int main(int argc, char** argv) {
     Options options;
     if (const std::optional<int> done = parseArgs(argc, argv, options)) return *done;
     try {
+        if (!options.iconDir.empty()) {
+            const bake::Manifest none{};
+            bake::Pack icons(options.iconDir, none);
+            timed("icons", [&] { bake::bakeAppIcons(icons, options.appId); });
+            const bake::PackReport report = icons.finish();
+            for (const std::string& problem : report.problems)
+                std::fprintf(stderr, "assetbake: error: %s\n", problem.c_str());
+            return report.problems.empty() ? 0 : 1;
+        }
         const bake::Manifest manifest = bake::Manifest::load(options.manifest);
         bake::Pack pack(options.out, manifest);
         if (!options.withFont || !options.withRest) {

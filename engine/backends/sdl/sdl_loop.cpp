@@ -213,6 +213,7 @@ void Loop::frame(double dt) {
     const double cpu = secondsBetween(start, Clock::now());
     window_.swap();
     ++stats_.frames;
+    stats_.playSeconds += dt;
     stats_.cpuSeconds += cpu;
     stats_.lastCpuSeconds = cpu;
     stats_.worstCpuSeconds = std::max(stats_.worstCpuSeconds, cpu);

@@ -35,7 +35,8 @@ struct LoopOptions {
 // Per-frame measurements, for the stats line and the report.
 struct LoopStats {
     std::uint64_t frames = 0;
-    double cpuSeconds = 0;  // update + draw-list build + render submit, summed
+    double playSeconds = 0;  // game time advanced by the frames, summed
+    double cpuSeconds = 0;   // update + draw-list build + render submit, summed
     double worstCpuSeconds = 0;
     double lastCpuSeconds = 0;
     std::uint32_t lastDrawCalls = 0;

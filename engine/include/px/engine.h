@@ -70,6 +70,15 @@ public:
     }
     const std::function<void(const std::string&)>& webViewHook() const { return webViewHook_; }
 
+    // A safety copy of the save before the game wipes or replaces it (the
+    // data reset calls backupSave("reset") first). The host decides where it
+    // goes; without a hook (simulator, tests) nothing happens. True when a
+    // copy was made.
+    void setSaveBackupHook(std::function<bool(const std::string& reason)> hook) {
+        saveBackupHook_ = std::move(hook);
+    }
+    bool backupSave(const std::string& reason) { return saveBackupHook_ && saveBackupHook_(reason); }
+
     // Render the running scene at the frame size with the software renderer.
     void renderScene(Image& out, Color4B clear = {0, 0, 0, 255});
 
@@ -85,6 +94,7 @@ private:
     std::unique_ptr<ArmatureDataManager> armatures_;
     std::unique_ptr<Director> director_;
     std::function<void(const std::string&)> webViewHook_;
+    std::function<bool(const std::string&)> saveBackupHook_;
     Engine* previous_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
     void setInt64(const std::string& key, std::int64_t v) { put(key, StoreValue{v}); }
     void setDouble(const std::string& key, double v) { put(key, StoreValue{v}); }
     void setString(const std::string& key, const std::string& v) { put(key, StoreValue{v}); }
+    // Any typed value (an import writes what the file says).
+    void setValue(const std::string& key, StoreValue v) { put(key, std::move(v)); }
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     void erase(const std::string& key);
 
@@ -96,6 +99,13 @@ private:
 // be opened or read, or is not empty and not an SQLite file at all, is moved
 // aside as "<path>.corrupt-<timestamp>", logged, and replaced with an empty
 // store.
+//
+// open() always hands back a store, and savingWorks() says whether it can
+// write: a folder that cannot be written (or a file that can only be read)
+// leaves a store that plays from memory, loaded read-only when the file is
+// readable, and tries to connect again at every flush. Nothing pending is
+// dropped meanwhile. A file that turns up later without having been read
+// is never written over.
 class WalCheckpointer;
 
 class SqliteStore : public KeyValueStore {
@@ -108,6 +118,17 @@ public:
     // A standalone file "<path>.<label>-<time>" beside the store.
     std::string keepCopy(const std::string& label) override;
 
+    // Whether the last open or commit reached the file.
+    bool savingWorks() const { return saving_; }
+    // Why not, when it does not.
+    const std::string& savingProblem() const { return problem_; }
+    // Where a damaged file was moved at open ("" when it was not).
+    const std::string& setAsidePath() const { return setAside_; }
+    // Called when saving stops or starts working again.
+    void setSavingListener(std::function<void(bool working, const std::string& problem)> listener) {
+        savingListener_ = std::move(listener);
+    }
+
 protected:
     bool commit(const std::map<std::string, Change>& changes) override;
 
@@ -115,11 +136,18 @@ private:
     SqliteStore() = default;
     bool openFile(const std::string& path, Log& log);
     void checkpointOffTheFrameThread();
+    bool reconnect();
+    void setSaving(bool working, const std::string& problem);
     std::string path_;
     void* db_ = nullptr;  // sqlite3*
     Log* log_ = nullptr;
     // Checkpoints the WAL off the frame thread (WAL mode only).
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    bool saving_ = false;
+    bool readFile_ = false;  // values_ came from the file (so it may be written)
+    std::string problem_;
+    std::string setAside_;
+    std::function<void(bool, const std::string&)> savingListener_;
 };
 
 }  // namespace px
