@@ -329,6 +329,14 @@ int restoreBackup(const Settings& s) {
         return 1;
     }
     const purrlux::BackupFile chosen = all[static_cast<std::size_t>(s.restoreBackup - 1)];
+    // Restored from a private copy: the backup taken next may prune the chosen one.
+    purrlux::BackupFile source = chosen;
+    source.path = storePath + ".restore-source";
+    std::string error;
+    if (!px::backupDatabase(chosen.path, source.path, error)) {
+        std::cerr << "purrlux: cannot read " << chosen.path << ": " << error << "\n";
+        return 1;
+    }
     px::Engine engine;
     engine.log().setEchoToStderr(!s.echoLog.has_value() || *s.echoLog);
     {
@@ -337,8 +345,10 @@ int restoreBackup(const Settings& s) {
         purrlux::takeBackup(engine, storePath, "before a restore");
         engine.setStore(std::make_unique<px::MemoryStore>());
     }
-    std::string error;
-    if (!backups.restore(chosen, engine.log(), error)) {
+    const bool restored = backups.restore(source, engine.log(), error);
+    std::error_code ec;
+    fs::remove(source.path, ec);
+    if (!restored) {
         std::cerr << "purrlux: cannot restore " << chosen.path << ": " << error << "\n";
         return 1;
     }

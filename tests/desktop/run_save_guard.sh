@@ -50,6 +50,14 @@ printf 'expect store:Version == "001"\nexpect store:DAT0 == 4321\n' | "$sim" --s
   fail "the restored save lost its progress"
 "$purrlux" --store "$played" --list-backups | grep -q "^ 1 " || fail "--list-backups lists nothing"
 
+echo "== a backup restored by hand"
+printf 'store set DAT0 double 1\n' | "$sim" --store "$played" - >/dev/null
+before=$("$purrlux" --store "$played" --list-backups | wc -l)
+"$purrlux" --store "$played" --restore-backup 1 --quiet | grep -q "restored the backup" || fail "--restore-backup 1"
+printf 'expect store:DAT0 == 4321\n' | "$sim" --store "$played" - || fail "the backup was not restored"
+after=$("$purrlux" --store "$played" --list-backups | wc -l)
+[ "$after" -eq $((before + 1)) ] || fail "the replaced save was not backed up first ($before -> $after)"
+
 echo "== an unwritable data folder"
 printf 'in the way' >"$work/blocked"
 play "$work/blocked/save.db" --frames 30 2>"$work/blocked.err" || fail "the game did not play on"
