@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -807,7 +808,7 @@ int runScript(const Settings& s) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runGame(int argc, char** argv) {
     Settings settings;
     if (const std::optional<int> done = parseArguments(argc, argv, settings)) return *done;
     if (settings.listBackups) return listBackups(settings);
@@ -817,4 +818,16 @@ int main(int argc, char** argv) {
     const int rc = settings.scriptPath.empty() ? runInteractive(settings) : runScript(settings);
     SDL_Quit();
     return rc;
+}
+
+int main(int argc, char** argv) {
+    // Nothing may escape main: a failure is reported, never an abort.
+    try {
+        return runGame(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "purrlux: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "purrlux: unexpected failure\n";
+    }
+    return 1;
 }

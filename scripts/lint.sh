@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-ours='^(engine|game|platform|app|tools|tests|bench)/.*\.(cpp|h)$'
+ours='^(engine|game|platform|app|cli|tools|tests|bench)/.*\.(cpp|h)$'
 
 echo "lint: clang-format"
 mapfile -t files < <(git ls-files | grep -E "$ours")
@@ -26,7 +26,7 @@ cmake --preset clang >/dev/null
 # The asset baker and its tests are not held to clang-tidy yet (they have
 # findings still to clear); clang -Werror and the sanitizers do build them.
 run-clang-tidy-14 -p build/clang -j "$jobs" -quiet \
-  "$PWD/(engine|game|platform|app|tools/sim|tests/(engine|game|desktop)|bench)/" >build/clang/clang-tidy.log 2>&1 || {
+  "$PWD/(engine|game|platform|app|cli|tools/sim|tests/(engine|game|desktop)|bench)/" >build/clang/clang-tidy.log 2>&1 || {
   sed 's/\x1b\[[0-9;]*m//g' build/clang/clang-tidy.log | grep -E 'error:|warning:' | sort -u
   echo "lint: clang-tidy found problems (full log: build/clang/clang-tidy.log)"
   exit 1

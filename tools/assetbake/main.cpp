@@ -82,8 +82,8 @@ void timed(const char* name, Step&& step) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (const std::optional<int> done = parseArgs(argc, argv, options)) return *done;
     try {
+        if (const std::optional<int> done = parseArgs(argc, argv, options)) return *done;
         if (!options.iconDir.empty()) {
             const bake::Manifest none{};
             bake::Pack icons(options.iconDir, none);
@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
         return report.problems.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetbake: error: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "assetbake: error: unexpected failure\n");
         return 1;
     }
 }

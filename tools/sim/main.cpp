@@ -1,4 +1,5 @@
 // purrlux-sim: runs the real game headless from a script (docs/simulator.md).
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -28,7 +29,7 @@ bool parseScreen(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runSimulator(int argc, char** argv) {
     purrlux::sim::HeadlessOptions options;
     std::string scriptPath;
     std::string screen;
@@ -87,4 +88,16 @@ int main(int argc, char** argv) {
     purrlux::sim::ScriptRunner runner(*target, std::cout, std::cerr);
     std::cout << std::flush;
     return runner.runText(text, source);
+}
+
+int main(int argc, char** argv) {
+    // Nothing may escape main: a failure is reported, never an abort.
+    try {
+        return runSimulator(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "purrlux-sim: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "purrlux-sim: unexpected failure\n";
+    }
+    return purrlux::sim::kExitFailed;
 }
