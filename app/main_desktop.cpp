@@ -453,12 +453,7 @@ int importSave(const Settings& s) {
         return 1;
     }
     // One commit: the old keys go and the file's arrive together, or neither.
-    std::vector<std::string> stale;
-    for (const auto& [key, value] : store.all()) {
-        if (!values.count(key)) stale.push_back(key);
-    }
-    for (const std::string& key : stale) store.erase(key);
-    for (auto& [key, value] : values) store.setValue(key, std::move(value));
+    purrlux::replaceValues(store, values);
     if (!store.flush()) {
         std::cerr << "purrlux: writing " << storePath << " failed: " << store.savingProblem()
                   << "; the save is as it was\n";

@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "game/data/save_layout.h"
 
@@ -254,6 +255,15 @@ bool saveFromJson(std::string_view text, std::map<std::string, px::StoreValue>& 
     if (!checkAgainstLayout(text, parsed, error)) return false;
     values = std::move(parsed);
     return true;
+}
+
+void replaceValues(px::KeyValueStore& store, const std::map<std::string, px::StoreValue>& values) {
+    std::vector<std::string> stale;
+    for (const auto& entry : store.all()) {
+        if (!values.count(entry.first)) stale.push_back(entry.first);
+    }
+    for (const std::string& key : stale) store.erase(key);
+    for (const auto& [key, value] : values) store.setValue(key, value);
 }
 
 }  // namespace purrlux

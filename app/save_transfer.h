@@ -34,4 +34,9 @@ std::string saveToJson(const std::map<std::string, px::StoreValue>& values);
 // on the first problem; `values` is only filled on success.
 bool saveFromJson(std::string_view text, std::map<std::string, px::StoreValue>& values, std::string& error);
 
+// Makes the store hold exactly `values`: the keys it has beyond them are
+// erased, the rest set. Nothing is flushed, so the caller's flush commits
+// the whole change as one transaction.
+void replaceValues(px::KeyValueStore& store, const std::map<std::string, px::StoreValue>& values);
+
 }  // namespace purrlux
