@@ -329,7 +329,7 @@ int restoreBackup(const Settings& s) {
                   << " backups; see --list-backups)\n";
         return 1;
     }
-    const purrlux::BackupFile chosen = all[static_cast<std::size_t>(s.restoreBackup - 1)];
+    const purrlux::BackupFile& chosen = all[static_cast<std::size_t>(s.restoreBackup - 1)];
     // Restored from a private copy: the backup taken next may prune the chosen one.
     purrlux::BackupFile source = chosen;
     source.path = storePath + ".restore-source";
