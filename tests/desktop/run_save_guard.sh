@@ -20,13 +20,15 @@ fail() {
 }
 
 echo "== a second copy on one save"
-"$purrlux" --store "$store" --no-video --no-open --frames 100000 --quiet &
+"$purrlux" --store "$store" --no-video --no-open --frames 100000 --verbose 2>"$work/first.err" &
 first=$!
-for _ in $(seq 200); do
-  if ! flock -n "$store.lock" true; then break; fi
+# The lock is taken before anything is logged: a log line means it is held.
+# (Probing with flock(1) would take the lock itself for a moment.)
+for _ in $(seq 1200); do
+  [ -s "$work/first.err" ] && break
   sleep 0.05
 done
-flock -n "$store.lock" true && fail "the first game never took the lock"
+[ -s "$work/first.err" ] || fail "the first game did not start"
 set +e
 play "$store" --frames 1 2>"$work/second.err"
 status=$?
