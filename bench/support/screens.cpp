@@ -1,0 +1,181 @@
+// The screens of screens.h and the game run that reaches them.
+#include "bench/support/screens.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/script/headless.h"
+#include "app/script/session.h"
+#include "game/data/game_layer.h"
+#include "game/data/records.h"
+
+namespace purrlux::bench {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// The main screen after the title, the tutorial finished, earning 12.5 W a
+// second so the watts on the blackboard change as they do in play.
+#define PX_MAIN_SCREEN              \
+    "run 2\n"                       \
+    "set tutorialStage 7\n"         \
+    "set gachaGuidePending false\n" \
+    "press openAction1\n"           \
+    "run 1\n"                       \
+    "set _plussec 12.5\n"
+
+// A finger that went down left of every list column moves up and down by
+// 4 points a frame, 80 points each way: the list follows it every frame.
+void dragList(ScreenRun& run, std::uint64_t frame) {
+    const std::uint64_t phase = frame % 40;
+    const double offset = phase < 20 ? static_cast<double>(phase) * 4 : static_cast<double>(40 - phase) * 4;
+    run.target().engine().director().queueTouch(px::TouchPhase::Moved,
+                                                {5.0f, static_cast<float>(300 + offset)});
+}
+
+// Keeps the per-second count-up counting: it starts over from zero before
+// it would reach its target, so its label changes every frame for ever.
+void keepCounting(ScreenRun& run, std::uint64_t) {
+    GameLayer& g = run.game();
+    if (g.misecShown + 2 * g.misecStep >= g.misecTarget) g.misecShown = 0;
+}
+
+bool counting(const GameLayer& g) {
+    return g.misecState == 2;  // counting towards the new rate
+}
+bool capsulesDrifting(const GameLayer& g) {
+    return g.gachaStep == 7;  // the parts drift apart for 3.2 s
+}
+bool drawResultShown(const GameLayer& g) {
+    return g.gachaStep >= 13;  // waiting for the back button
+}
+bool chickCrossing(const GameLayer& g) {
+    return g.hiyoOut;
+}
+bool achievementPopupUp(const GameLayer& g) {
+    return g.achievePopupPhase != 0;
+}
+
+const std::array kScreens{
+    Screen{"title", "run 2\n"},
+    Screen{"main", PX_MAIN_SCREEN},
+    Screen{"main_countup",
+           PX_MAIN_SCREEN "set _watnow 1e9\nframes 1\n"
+                          "press topAction1\n",
+           counting, 0, keepCounting},
+    Screen{"results", PX_MAIN_SCREEN "press midAction1\nrun 1\n"},
+    Screen{"results_scrolled", PX_MAIN_SCREEN "press midAction1\nrun 1\n"
+                                              "swipe 5 300 5 700 20\nrun 3\n"},
+    Screen{"facility_list", PX_MAIN_SCREEN "set _watnow 1000\npress midAction3\nrun 1\n"},
+    Screen{"shop", PX_MAIN_SCREEN "set items[1].onSale true\nset items[13].onSale true\n"
+                                  "set achievements[1].cleared true\nset achievements[13].cleared true\n"
+                                  "set _sellitem 2\nset _watnow 1e6\npress midAction2\nrun 1\n"},
+    Screen{"draw", PX_MAIN_SCREEN "press gacha_gamen\nrun 1\n"},
+    Screen{"limited_board_paging", PX_MAIN_SCREEN "press gacha_gamen\nrun 5\n", nullptr, 60},
+    Screen{"draw_animation",
+           PX_MAIN_SCREEN "set _watnow 80\npress gacha_gamen\nrun 1\npress gachaAction0\nrun 0.5\n"
+                          "press go_gacha\n",
+           capsulesDrifting, 60},
+    Screen{"draw_result",
+           PX_MAIN_SCREEN "set _watnow 80\npress gacha_gamen\nrun 1\npress gachaAction0\nrun 0.5\n"
+                          "press go_gacha\nrun 12\npress gacha_end\nrun 1\n",
+           drawResultShown},
+    Screen{"book", "run 2\npress openAction2\nrun 1\n"},
+    Screen{"book_scrolling", "run 2\npress openAction2\nrun 1\ndown 5 300\nframes 1\nmove 5 330\nframes 1\n",
+           nullptr, 0, dragList},
+    Screen{"book_detail",
+           "run 2\nstore set CAT0 string \"1\"\nstore set CAT5 string \"1\"\nrestart\nrun 2\n"
+           "press openAction2\nrun 0.5\ntap 64 700\nrun 1\n"},
+    Screen{"options", PX_MAIN_SCREEN "press midAction0\nrun 1\n"},
+    Screen{"achievement_popup", PX_MAIN_SCREEN "set _watnow 1000\nframes 1\npress topAction0\n",
+           achievementPopupUp, 60},
+    Screen{"chick_crossing", PX_MAIN_SCREEN "set hiyoTimer 1\n", chickCrossing, 60},
+    Screen{"video_board", PX_MAIN_SCREEN "press dougaAction\nrun 1\n"},
+    Screen{"data_reset_dialog", "run 2\npress debugAction4\nrun 1\n"},
+};
+
+#undef PX_MAIN_SCREEN
+
+}  // namespace
+
+std::span<const Screen> screens() {
+    return kScreens;
+}
+
+const Screen* findScreen(std::string_view name) {
+    for (const Screen& screen : kScreens)
+        if (screen.name == name) return &screen;
+    return nullptr;
+}
+
+std::string screenAssetsDir() {
+    if (const char* env = std::getenv("PURRLUX_ASSETS"); env && *env) return env;
+#ifdef PURRLUX_SCREEN_ASSETS
+    std::error_code ec;
+    if (std::filesystem::is_directory(PURRLUX_SCREEN_ASSETS, ec)) return PURRLUX_SCREEN_ASSETS;
+#endif
+    return "";
+}
+
+ScreenRun::ScreenRun(const Screen& screen, std::unique_ptr<sim::HeadlessTarget> target)
+    : screen_(screen), target_(std::move(target)) {}
+
+ScreenRun::~ScreenRun() = default;
+
+std::unique_ptr<ScreenRun> ScreenRun::start(const Screen& screen, std::string& error) {
+    sim::HeadlessOptions options;
+    options.assetsDir = screenAssetsDir();
+    options.seed = 1;
+    std::unique_ptr<sim::HeadlessTarget> target = sim::HeadlessTarget::create(options, error);
+    if (!target) return nullptr;
+    std::unique_ptr<ScreenRun> run(new ScreenRun(screen, std::move(target)));
+
+    std::ostringstream out, err;
+    sim::ScriptRunner runner(*run->target_, out, err);
+    if (runner.runText(screen.script, std::string(screen.name)) != sim::kExitOk) {
+        error = std::string(screen.name) + ": " + err.str();
+        return nullptr;
+    }
+    if (screen.ready) {
+        int waited = 0;
+        while (!screen.ready(run->game()) && waited++ < kMaxReadyFrames) run->target_->frame(kFrameSeconds);
+        if (!screen.ready(run->game())) {
+            error = std::string(screen.name) + ": the screen was not reached";
+            return nullptr;
+        }
+    }
+    // A screen that ends gets a shorter warm-up, so its window still fits.
+    const int warmUp = screen.windowFrames > 0 ? 10 : kWarmUpFrames;
+    for (int i = 0; i < warmUp; ++i) run->frame();
+    return run;
+}
+
+GameLayer& ScreenRun::game() {
+    GameLayer* layer = sim::findGameLayer(target_->engine());
+    return *layer;  // the scripts never leave the game without its layer
+}
+
+void ScreenRun::frame() {
+    if (screen_.drive) screen_.drive(*this, steadyFrame_);
+    ++steadyFrame_;
+    target_->frame(kFrameSeconds);
+}
+
+void ScreenRun::frameAndRender() {
+    frame();
+    px::Engine& engine = target_->engine();
+    engine.director().buildDrawList(drawList_);
+    const px::Size size = engine.director().frameSize();
+    px::Viewport viewport;
+    viewport.pixelWidth = static_cast<int>(std::lround(size.width));
+    viewport.pixelHeight = static_cast<int>(std::lround(size.height));
+    viewport.visibleOrigin = engine.director().visibleOrigin();
+    viewport.scale = engine.director().contentScale();
+    px::SoftwareRenderer{}.render(drawList_, viewport, {0, 0, 0, 255}, picture_);
+}
+
+}  // namespace purrlux::bench
