@@ -695,25 +695,13 @@ private:
     }
 
     bool buildEngine(std::int64_t now, std::string& error) {
-        px::EngineParts parts;
-        auto platform = purrlux::sim::makeScriptedPlatform(now, settings_.timeZone, settings_.seed);
-        platform_ = platform.get();
-        parts.platform = std::move(platform);
-        // Recorded sounds, so `dump` and `expect sounds[...]` work as in the simulator.
-        parts.audio = std::make_unique<px::RecordingAudio>();
-        const std::string assets = settings_.assetsDir.empty() ? defaultAssets() : settings_.assetsDir;
-        if (!assets.empty()) parts.assetPaths.push_back(assets);
-        parts.writableDir = writableDir_;
-        engine_ = std::make_unique<px::Engine>(std::move(parts));
-        engine_->log().setEchoToStderr(settings_.echoLog.value_or(false));
-        auto store = px::SqliteStore::open(storePath_, engine_->log());
-        if (!store) {
-            error = "could not open the store " + storePath_;
-            return false;
-        }
-        engine_->setStore(std::move(store));
-        engine_->setWebViewHook(
-            [this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
+        purrlux::sim::HeadlessOptions script;
+        script.timeZone = settings_.timeZone;
+        script.seed = settings_.seed;
+        script.assetsDir = settings_.assetsDir.empty() ? defaultAssets() : settings_.assetsDir;
+        script.echoLog = settings_.echoLog.value_or(false);
+        engine_ = purrlux::sim::makeScriptEngine(script, now, storePath_, writableDir_, platform_, error);
+        if (!engine_) return false;
 
         if (settings_.desktopHostInScript) {
             purrlux::DesktopHostOptions options;

@@ -17,19 +17,6 @@ using nlohmann::json;
 
 constexpr const char* kFormat = "purrlux-save";
 
-const char* typeName(const px::StoreValue& v) {
-    switch (v.index()) {
-        case 0:
-            return "bool";
-        case 1:
-            return "int";
-        case 2:
-            return "double";
-        default:
-            return "string";
-    }
-}
-
 json valueJson(const px::StoreValue& v) {
     if (const bool* b = std::get_if<bool>(&v)) return *b;
     if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return *i;
@@ -112,8 +99,8 @@ std::string rangeText(const SaveEntry& entry) {
 // import never loads as something other than what the file says).
 bool checkValue(const SaveEntry& entry, const px::StoreValue& value, std::string& problem) {
     const char* type = storeTypeOf(entry.encoding);
-    if (std::string(typeName(value)) != type) {
-        problem = std::string("is a ") + typeName(value) + ", the game keeps a " + type;
+    if (std::string(px::storeTypeName(value)) != type) {
+        problem = std::string("is a ") + px::storeTypeName(value) + ", the game keeps a " + type;
         return false;
     }
     double numeric = 0;
@@ -192,7 +179,7 @@ std::string saveToJson(const std::map<std::string, px::StoreValue>& values) {
         out += first ? "\n" : ",\n";
         first = false;
         json entry = json::object();
-        out += "    " + json(key).dump() + ": {\"type\": " + json(typeName(value)).dump() +
+        out += "    " + json(key).dump() + ": {\"type\": " + json(px::storeTypeName(value)).dump() +
                ", \"value\": " + valueJson(value).dump() + "}";
     }
     out += first ? "}\n" : "\n  }\n";

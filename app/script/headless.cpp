@@ -70,24 +70,34 @@ HeadlessTarget::~HeadlessTarget() {
     }
 }
 
-bool HeadlessTarget::launch(std::int64_t now, std::string& error) {
+std::unique_ptr<px::Engine> makeScriptEngine(const HeadlessOptions& options, std::int64_t now,
+                                             const std::string& storePath, const std::string& writableDir,
+                                             px::ScriptedPlatform*& platform, std::string& error) {
     px::EngineParts parts;
-    auto platform = makeScriptedPlatform(now, options_.timeZone, options_.seed);
-    platform_ = platform.get();
-    parts.platform = std::move(platform);
+    auto scripted = makeScriptedPlatform(now, options.timeZone, options.seed);
+    platform = scripted.get();
+    parts.platform = std::move(scripted);
     parts.audio = std::make_unique<px::RecordingAudio>();
-    if (!options_.assetsDir.empty()) parts.assetPaths.push_back(options_.assetsDir);
-    parts.writableDir = writableDir_;
-    engine_ = std::make_unique<px::Engine>(std::move(parts));
-    engine_->log().setEchoToStderr(options_.echoLog);
-    auto store = px::SqliteStore::open(storePath_, engine_->log());
+    if (!options.assetsDir.empty()) parts.assetPaths.push_back(options.assetsDir);
+    parts.writableDir = writableDir;
+    auto engine = std::make_unique<px::Engine>(std::move(parts));
+    engine->log().setEchoToStderr(options.echoLog);
+    auto store = px::SqliteStore::open(storePath, engine->log());
     if (!store) {
-        error = "could not open the store " + storePath_;
-        return false;
+        error = "could not open the store " + storePath;
+        platform = nullptr;
+        return nullptr;
     }
-    engine_->setStore(std::move(store));
-    engine_->setWebViewHook(
-        [this](const std::string& fullPath) { engine_->log().info("webview", fullPath); });
+    engine->setStore(std::move(store));
+    px::Engine* logged = engine.get();
+    engine->setWebViewHook(
+        [logged](const std::string& fullPath) { logged->log().info("webview", fullPath); });
+    return engine;
+}
+
+bool HeadlessTarget::launch(std::int64_t now, std::string& error) {
+    engine_ = makeScriptEngine(options_, now, storePath_, writableDir_, platform_, error);
+    if (!engine_) return false;
     engine_->director().setFrameSize(
         px::Size{static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
 

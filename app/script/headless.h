@@ -31,6 +31,15 @@ struct HeadlessOptions {
     bool echoLog = false;  // also print log lines to stderr as they happen
 };
 
+// The engine of a scripted run, headless or in the window: the scripted
+// platform (also handed back in `platform`), recorded sounds (so `dump` and
+// `expect sounds[...]` work), the options' assets, the writable folder, the
+// SQLite store at `storePath` and a web view that only logs. nullptr with
+// `error` when the store cannot be opened.
+std::unique_ptr<px::Engine> makeScriptEngine(const HeadlessOptions& options, std::int64_t now,
+                                             const std::string& storePath, const std::string& writableDir,
+                                             px::ScriptedPlatform*& platform, std::string& error);
+
 class HeadlessTarget : public SimTarget {
 public:
     // Builds the engine and launches the game. nullptr with a message on failure.

@@ -16,19 +16,6 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-std::string storeTypeName(const px::StoreValue& value) {
-    switch (value.index()) {
-        case 0:
-            return "bool";
-        case 1:
-            return "int";
-        case 2:
-            return "double";
-        default:
-            return "string";
-    }
-}
-
 nlohmann::ordered_json storeJson(const px::StoreValue& value) {
     return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, value);
 }
@@ -62,7 +49,7 @@ std::optional<double> layoutNumber(const purrlux::SaveEntry& entry, const px::St
 // (null for a key the game does not keep) and, for numbers, whether a load
 // keeps it as it is.
 nlohmann::ordered_json storeEntryJson(const std::string& key, const px::StoreValue& value) {
-    nlohmann::ordered_json out = {{"type", storeTypeName(value)}, {"value", storeJson(value)}};
+    nlohmann::ordered_json out = {{"type", px::storeTypeName(value)}, {"value", storeJson(value)}};
     const std::optional<purrlux::SaveKeyRef> ref = purrlux::findSaveKey(key);
     out["holds"] = ref ? nlohmann::ordered_json(ref->entry->holds) : nlohmann::ordered_json(nullptr);
     if (ref && ref->entry->encoding != purrlux::SaveEncoding::Text) {

@@ -19,6 +19,19 @@ const T* valueAs(const std::map<std::string, StoreValue>& values, const std::str
 
 // Types are strict: a key written as one type reads as the fallback through
 // another type's getter, so a stray write can never be misread as a number.
+const char* storeTypeName(const StoreValue& value) {
+    switch (value.index()) {
+        case 0:
+            return "bool";
+        case 1:
+            return "int";
+        case 2:
+            return "double";
+        default:
+            return "string";
+    }
+}
+
 bool KeyValueStore::getBool(const std::string& key, bool fallback) const {
     const bool* v = valueAs<bool>(values_, key);
     return v ? *v : fallback;

@@ -14,16 +14,32 @@ constexpr int kShopDropAboveY = 630;
 constexpr int kBookDropAboveY = 817;
 constexpr double kResultsMaxScroll = 1090;
 constexpr double kBookMaxScroll = 7880;
-// Six shop items a row; 36 fit without scrolling.
+// Six rows of six (36 items) fit without scrolling; the 37th needs a seventh row.
 constexpr int kShopItemsWithoutScroll = 37;
-constexpr int kShopItemsPerRow = 6;
 
 void stop(ListGesture& g) {
     g.velocity = 0;
     g.mode = kListIdle;
 }
 
+// Whether the node, as drawn, covers a point of the layer's space.
+bool covers(const px::Node& node, const px::Node& layer, px::Vec2 point) {
+    const px::Node* parent = node.parent();
+    if (!parent) return false;
+    const px::Vec2 inParent =
+        parent == &layer ? point : parent->convertToNodeSpace(layer.convertToWorldSpace(point));
+    return node.boundingBox().contains(inParent);
+}
+
 }  // namespace
+
+int listEntryAt(const GameLayer& layer, const ListShape& list, px::Vec2 point) {
+    for (int i = 0; i < list.entryCount; ++i) {
+        const px::Node* entry = layer.childByTag(list.firstTag + i);
+        if (entry && covers(*entry, layer, point)) return i;
+    }
+    return kNone;
+}
 
 ListGesture listGestureOf(GameLayer& layer) {
     return {layer.listTouchMode,    layer.listTouchY, layer.listPrevY,   layer.listReleaseY,
@@ -36,7 +52,7 @@ ListShape resultsListShape() {
 
 ListShape shopListShape(int itemsOnSale) {
     // Whole rows past the ones that fit without scrolling.
-    const int rowsBelow = (itemsOnSale - kShopItemsWithoutScroll) / kShopItemsPerRow + 1;
+    const int rowsBelow = (itemsOnSale - kShopItemsWithoutScroll) / kIconGridColumns + 1;
     const double maxScroll = itemsOnSale < kShopItemsWithoutScroll ? 0 : rowsBelow * 100 + 50;
     return {kTagFirstShopRow, kItemCount, kShopDropAboveY, maxScroll};
 }

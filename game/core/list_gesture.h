@@ -12,6 +12,7 @@
 #pragma once
 
 #include "game/data/registry.h"
+#include "px/types.h"
 
 namespace purrlux {
 
@@ -39,6 +40,9 @@ struct ListGesture {
 
 // The list fields of the layer as one gesture.
 ListGesture listGestureOf(GameLayer& layer);
+// The first entry of the list whose node, as drawn, covers a point of the
+// layer's space; kNone for none.
+int listEntryAt(const GameLayer& layer, const ListShape& list, px::Vec2 point);
 
 // A press becomes a drag once the finger has moved this far.
 inline constexpr int kListDragDistance = 21;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/core/list_gesture.h"
+#include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "px/engine.h"
@@ -18,36 +19,16 @@ namespace {
 constexpr int kFlickDistance = 20;
 constexpr int kFlickFrames = 15;
 
-const px::Vec2 kCursorParked{0, -200};
-
-// Whether the node, as drawn, covers a point of the layer's space.
-bool covers(const px::Node& node, const px::Node& layer, px::Vec2 point) {
-    const px::Node* parent = node.parent();
-    if (!parent) return false;
-    const px::Vec2 inParent =
-        parent == &layer ? point : parent->convertToNodeSpace(layer.convertToWorldSpace(point));
-    return node.boundingBox().contains(inParent);
-}
-
-// The first entry of the list whose node covers the point; kNone for none.
-int entryAt(const GameLayer& layer, const ListShape& list, px::Vec2 point) {
-    for (int i = 0; i < list.entryCount; ++i) {
-        const px::Node* entry = layer.childByTag(list.firstTag + i);
-        if (entry && covers(*entry, layer, point)) return i;
-    }
-    return kNone;
-}
-
 // A press turned into a drag: whatever the press had selected lets go.
 void letGoOfPress(GameLayer& layer, const ListShape& list) {
     switch (GameLayer::_gamestatus) {
         case STATE_RESULTS:
-            if (layer.cursorAnime) layer.cursorAnime->setPosition(kCursorParked);
+            if (layer.cursorAnime) layer.cursorAnime->setPosition(kCursorLetGo);
             layer.call_frameout(kTagBubble, 1);
             for (int tag = kTagBubbleName; tag <= kTagBubbleText; ++tag) layer.call_frameout(tag, 2);
             break;
         case STATE_SHOP:
-            if (layer.cursorAnime) layer.cursorAnime->setPosition(kCursorParked);
+            if (layer.cursorAnime) layer.cursorAnime->setPosition(kCursorLetGo);
             layer.shopmesset(kNone);
             layer.shopSelected = kNone;
             break;
@@ -126,7 +107,7 @@ void GameLayer::onTouchMoved(const px::Touch& touch) {
     if (!listShapeOf(_gamestatus, list)) return;
     ListGesture gesture = listGestureOf(*this);
     const ListMoveResult moved =
-        listMove(gesture, static_cast<int>(p.y), list, [&] { return entryAt(*this, list, p); });
+        listMove(gesture, static_cast<int>(p.y), list, [&] { return listEntryAt(*this, list, p); });
     if (moved == ListMoveResult::DragStarted) letGoOfPress(*this, list);
 }
 
@@ -148,7 +129,7 @@ void GameLayer::onTouchEnded(const px::Touch& touch) {
             break;
         case STATE_SHOP: {
             // The item under the lifted finger, not the one pressed.
-            const int row = entryAt(*this, list, p);
+            const int row = listEntryAt(*this, list, p);
             if (row != kNone && row == shopSelected) {
                 // The second tap buys, if the player can afford it.
                 if (items[row].price <= _watnow) shop_buy(row);

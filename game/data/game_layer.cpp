@@ -132,7 +132,7 @@ void GameLayer::shisetsuInit() {
     for (auto& state : miniState) state = 0;
     miniIndex = 0;
     strokeDir = 0;
-    misecState = 0;
+    misecState = kMisecIdle;
     nadeLabelIndex = 0;
     bobPhase = 0;
     hiyoOut = false;

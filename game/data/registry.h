@@ -155,6 +155,19 @@ inline constexpr int kListPressed = 1;  // pressed on an entry
 inline constexpr int kListDragging = 2;
 inline constexpr int kListReleased = 3;  // released after a drag
 inline constexpr int kListCoasting = 4;
+// The icon grids of the results and the shop (ui_style.h, iconGridPlace): six
+// columns 100 apart, the first at (middle of the screen - 250, 580) unscrolled.
+inline constexpr int kIconGridColumns = 6;
+inline constexpr float kIconGridSpacing = 100;
+inline constexpr float kIconGridFirstX = -250;
+inline constexpr float kIconGridFirstY = 580;
+
+// ---- the per-second label's count-up (misecState; facilities.cpp, shop.cpp) -----
+
+inline constexpr int kMisecIdle = 0;
+inline constexpr int kMisecSwelling = 1;  // a purchase raised the rate: the label grows
+inline constexpr int kMisecCounting = 2;  // it counts up to the new rate
+inline constexpr int kMisecShrinking = 3;
 
 // ---- reserved for the screens being built -------------------------------------
 // The values are taken; fill in the names here when the screen lands.

@@ -4,6 +4,7 @@
 // button. Every timer runs on titleBoard so one skip cancels them all.
 #include <string>
 
+#include "game/core/screen_parts.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/draw/cat_animation.h"
@@ -37,12 +38,6 @@ const px::Vec2 kStarVectors[kStarCount] = {{250, 0},     {216, 125},  {125, 216}
                                            {125, -216},  {216, -125}, {-250, 0},   {-216, -125},
                                            {-125, -216}, {0, 250},    {-125, 216}, {-216, 125}};
 
-void onComplete(px::Armature& a, std::function<void()> fn) {
-    a.setMovementHandler([fn = std::move(fn)](px::Armature&, px::MovementEventType type, const std::string&) {
-        if (type == px::MovementEventType::Complete) fn();
-    });
-}
-
 void ignoreMovements(px::Armature* a) {
     if (a) a->setMovementHandler([](px::Armature&, px::MovementEventType, const std::string&) {});
 }
@@ -54,11 +49,6 @@ std::shared_ptr<px::Armature> addArmature(GameLayer& g, const std::string& name,
     a->play(movement);
     g.addChild(a, z);
     return a;
-}
-
-void setCaption(GameLayer& g, const std::string& text) {
-    if (!g.titleBoard) return;
-    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) caption->setString(text);
 }
 
 // A wait on titleBoard, then the next step.
@@ -105,25 +95,6 @@ void removeBubbles(GameLayer& g) {
     for (auto& bubble : g.awaSprites) remove(bubble.get());
 }
 
-// The status panel of the result, filled later by syousai_paraon.
-void addStatusWindow(GameLayer& g, int z) {
-    std::shared_ptr<px::Sprite> panel = px::Sprite::createWithFrameName("status_window.png");
-    panel->setPosition(g.visibleSize.width / 2, -300);
-    g.addChild(panel, z);
-    g.statusWindow = panel;
-    std::shared_ptr<px::Label> name = leftLabel("", 0.6f);
-    name->setPosition(62, 127);
-    name->setColor({0, 180, 0});
-    panel->addChild(name, 0, kTagStatusName);
-    const float lineY[3] = {84, 52, 20};
-    for (int i = 0; i < 3; ++i) {
-        std::shared_ptr<px::Label> line = leftLabel("", 0.5f);
-        line->setPosition(15, lineY[i]);
-        line->setColor(kBlack);
-        panel->addChild(line, 0, kTagStatusName + 1 + i);
-    }
-}
-
 void addCatOnStage(GameLayer& g, const std::string& movement) {
     if (g.gachaResult < 0 || g.gachaResult >= kNekoCount) return;
     std::shared_ptr<px::Armature> cat = addArmature(g, catArmatureName(g.nekoNumbers[g.gachaResult]),
@@ -158,6 +129,36 @@ void addRarityMark(GameLayer& g) {
 
 void addDrawnCat(GameLayer& g, const std::string& movement) {
     addCatOnStage(g, movement);
+}
+
+void addStatusWindow(GameLayer& g, float y, int z) {
+    std::shared_ptr<px::Sprite> panel = px::Sprite::createWithFrameName("status_window.png");
+    panel->setPosition(g.visibleSize.width / 2, y);
+    g.addChild(panel, z);
+    g.statusWindow = panel;
+    std::shared_ptr<px::Label> name = leftLabel("", 0.6f);
+    name->setPosition(62, 127);
+    name->setColor({0, 180, 0});
+    panel->addChild(name, 0, kTagStatusName);
+    const float lineY[3] = {84, 52, 20};
+    for (int i = 0; i < 3; ++i) {
+        std::shared_ptr<px::Label> line = leftLabel("", 0.5f);
+        line->setPosition(15, lineY[i]);
+        line->setColor(kBlack);
+        panel->addChild(line, 0, kTagStatusName + 1 + i);
+    }
+}
+
+void addSetNekoButton(GameLayer& g, int z) {
+    std::shared_ptr<px::MenuItemSprite> set = twoLineButton(
+        "btn_option_on.png", "btn_option_off.png", "syousaiAction", [&g] { g.syousaiAction(); }, "このねこを",
+        "なでるねこに設定");
+    set->setScale(0.8f);
+    std::shared_ptr<px::Menu> menu = menuOf(set, {g.visibleSize.width / 2 + 200, 280});
+    menu->setOpacity(0);
+    g.addChild(menu, z);
+    menu->runAction(px::fadeIn(0.2));
+    g.setNekoMenu = menu;
 }
 
 void GameLayer::gacha_sound() {
@@ -229,7 +230,7 @@ void GameLayer::go_gacha_cback() {
     gachaSkipMenu = skipMenu;
 
     if (titleBoard) titleBoard->setLocalZOrder(kZDrawTop);
-    setCaption(*this, kDrawCaption);
+    setScreenCaption(*this, kDrawCaption);
 
     const std::string id = gachaResult >= 0 && gachaResult < kNekoCount ? nekoAnimeIds[gachaResult] : "";
     const struct {
@@ -251,7 +252,7 @@ void GameLayer::go_gacha_cback() {
 
     haretsuAnime = addArmature(*this, "Haretsu_CHR", {w / 2 - 95, -500}, "Reset", kZDrawBurst);
     haretsuAnime2 = addArmature(*this, "Haretsu_CHR", {w / 2 - 95, -500}, "Reset", kZDrawBurst);
-    addStatusWindow(*this, kZDrawStage);
+    addStatusWindow(*this, -300, kZDrawStage);
 
     if (titleBoard) {
         titleBoard->runAction(px::sequence({px::delay(0.4), px::callFunc([this] { gacha_sound(); }),
@@ -482,20 +483,7 @@ void GameLayer::showDrawResultButtons() {
         haretsuAnime = stump;
     } else {
         gachaStep = 13;
-        std::shared_ptr<px::MenuItemSprite> set =
-            button("btn_option_on.png", "btn_option_off.png", "syousaiAction", [this] { syousaiAction(); });
-        set->setScale(0.8f);
-        std::shared_ptr<px::Label> top = label("このねこを", 0.5f);
-        top->setPosition(128, 60);
-        set->addChild(top);
-        std::shared_ptr<px::Label> bottom = label("なでるねこに設定", 0.5f);
-        bottom->setPosition(128, 30);
-        set->addChild(bottom);
-        std::shared_ptr<px::Menu> menu = menuOf(set, {w / 2 + 200, 280});
-        menu->setOpacity(0);
-        addChild(menu, kZDrawTop);
-        menu->runAction(px::fadeIn(0.2));
-        setNekoMenu = menu;
+        addSetNekoButton(*this, kZDrawTop);
     }
     if (shareMenu) {
         shareMenu->setPosition(w / 2 - 230, 336);
@@ -550,7 +538,7 @@ void GameLayer::gacha_end() {
     for (auto& sparkle : kiraAnime) remove(sparkle.get());
 
     for (const char* e : kCueEffects) px::engine().audio().unloadEffect(e);
-    setCaption(*this, screenTitles[STATE_DRAW]);
+    setScreenCaption(*this, screenTitles[STATE_DRAW]);
     if (titleBoard) titleBoard->setLocalZOrder(kZRaisedTitle);
 
     const int choice = bgChoice >= 0 && bgChoice < kBackgroundCount ? bgChoice : 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/screen_parts.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/draw/draw_rules.h"
@@ -24,8 +25,6 @@ constexpr int kTagLastCatCell = kTagFirstCatCell + kNekoCount - 1;
 constexpr const char* kPricePrefix = "１回：";
 constexpr const char* kAllOwnedWarning = "出現中のねこはすでに持っています";
 constexpr const char* kConfirmText = "ガチャる！";
-constexpr px::Color3B kRed{255, 0, 0};
-constexpr px::Color3B kYellow{255, 255, 0};
 
 const char* const kDrawButtonFrames[kGachaKindCount][2] = {
     {"gacha_futu_on.png", "gacha_futu_off.png"},
@@ -34,16 +33,6 @@ const char* const kDrawButtonFrames[kGachaKindCount][2] = {
 };
 const char* const kDrawActions[kGachaKindCount] = {"gachaAction0", "gachaAction1", "gachaAction2"};
 
-std::string backgroundFile(const GameLayer& g, const char* suffix) {
-    const int choice = g.bgChoice >= 0 && g.bgChoice < kBackgroundCount ? g.bgChoice : 0;
-    return "bg/" + g.bgNames[choice] + suffix + ".png";
-}
-
-void setCaption(GameLayer& g, const char* text) {
-    if (!g.titleBoard) return;
-    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) caption->setString(text);
-}
-
 px::MenuItem* drawButton(GameLayer& g, int kind) {
     return g.gachaButtonMenu ? g.gachaButtonMenu->childByTagAs<px::MenuItem>(kTagFirstDrawButton + kind)
                              : nullptr;
@@ -51,22 +40,13 @@ px::MenuItem* drawButton(GameLayer& g, int kind) {
 
 void setAffordable(px::MenuItem* item, bool on) {
     if (!item) return;
-    item->setColor(on ? kWhite : kGrey);
+    item->setColor(on ? kWhite : kGreyedOut);
     item->setEnabled(on);
 }
 
 std::string priceText(GameLayer& g, double price) {
     g.insComma(g.numberStyle, price, 0);
     return kPricePrefix + g.numberText;
-}
-
-void addTopFrame(GameLayer& g) {
-    std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("gentei_frame.png");
-    frame->setPosition(g.visibleSize.width / 2, 863);
-    frame->setOpacity(0);
-    g.addChild(frame, kZSubLabel);
-    frame->runAction(px::fadeIn(0.2));
-    g.topFrame = frame;
 }
 
 // The watts group and the back button move together when the book opens
@@ -126,7 +106,7 @@ bool allLimitedOwned(const GameLayer& g) {
 void GameLayer::gacha_gamen() {
     _gamestatus = STATE_DRAW;
     showSubview();
-    addTopFrame(*this);
+    addTopFrame(*this, "gentei_frame.png");
 
     const std::tm local = px::engine().platform().localTime(px::engine().platform().now());
     todayDay = local.tm_mday;
@@ -362,7 +342,7 @@ void GameLayer::gachaAction3() {
     const float w = visibleSize.width;
     px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_COLLECTION;
-    setCaption(*this, screenTitles[STATE_COLLECTION]);
+    setScreenCaption(*this, screenTitles[STATE_COLLECTION]);
 
     remove(subCover.get());
     std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover2"));
@@ -405,11 +385,11 @@ void GameLayer::gachaAc3_cback() {
 void GameLayer::zukan_to_gacha() {
     px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_DRAW;
-    setCaption(*this, screenTitles[STATE_DRAW]);
+    setScreenCaption(*this, screenTitles[STATE_DRAW]);
     if (subCover) subCover->runAction(px::tintTo(0.2, kWhite));
     if (subBg)
         subBg->runAction(px::sequence({px::tintTo(0.2, kWhite), px::callFunc([this] { gacha_open(); })}));
-    addTopFrame(*this);
+    addTopFrame(*this, "gentei_frame.png");
     moveWattsGroup(*this, -160);
     for (int tag = kTagFirstCatCell; tag <= kTagLastCatCell; ++tag) removeChildByTag(tag, true);
     showGentei();

@@ -19,12 +19,6 @@ constexpr int kFirstEvolutionCue = 8;
 constexpr const char* kKittenExport = "Anime/Koneko_CHR/Koneko_CHR.ExportJson";
 constexpr const char* kThunder = "par/thunder2.plist";
 
-void onComplete(px::Armature& a, std::function<void()> fn) {
-    a.setMovementHandler([fn = std::move(fn)](px::Armature&, px::MovementEventType type, const std::string&) {
-        if (type == px::MovementEventType::Complete) fn();
-    });
-}
-
 void cueAfter(GameLayer& g, double seconds, std::vector<px::ActionPtr>& chain) {
     chain.push_back(px::delay(seconds));
     chain.push_back(px::callFunc([&g] { g.gacha_sound(); }));

@@ -24,8 +24,6 @@ constexpr const char* kNowHeading = "出現中の期間限定ねこ";
 constexpr const char* kNextHeading = "次の期間限定ねこ";
 constexpr const char* kNameCaption = "名前：";
 constexpr const char* kNoneToday = "出現中のねこはいません";
-constexpr px::Color3B kRed{255, 0, 0};
-constexpr px::Color3B kBlue{0, 0, 255};
 constexpr px::Color3B kSilhouette{30, 30, 30};
 
 px::ActionPtr page() {

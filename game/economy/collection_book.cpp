@@ -5,10 +5,12 @@
 #include <string>
 
 #include "game/core/list_gesture.h"
+#include "game/core/screen_parts.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/draw/cat_animation.h"
 #include "game/draw/draw_rules.h"
+#include "game/draw/draw_stage.h"
 #include "game/draw/draw_ui.h"
 #include "game/meta/title.h"
 #include "px/engine.h"
@@ -20,7 +22,6 @@ using namespace drawui;
 namespace {
 
 constexpr int kTagLastCatCell = kTagFirstCatCell + kNekoCount - 1;
-constexpr px::Color3B kPressedTint{255, 255, 0};
 
 bool isCatIndex(int cat) {
     return cat >= 0 && cat < kNekoCount;
@@ -32,16 +33,6 @@ px::Vec2 cellPlace(const GameLayer& g, int i) {
     const int row = i / 5;
     return {g.visibleSize.width / 2 - 256 + 128.0f * static_cast<float>(column),
             static_cast<float>(700 - 155 * row + g.listScroll)};
-}
-
-std::string backgroundFile(const GameLayer& g, const char* suffix) {
-    const int choice = g.bgChoice >= 0 && g.bgChoice < kBackgroundCount ? g.bgChoice : 0;
-    return "bg/" + g.bgNames[choice] + suffix + ".png";
-}
-
-void setCaption(GameLayer& g, const char* text) {
-    if (!g.titleBoard) return;
-    if (auto* caption = g.titleBoard->childByTagAs<px::Label>(kTagScreenTitle)) caption->setString(text);
 }
 
 int ownedPosition(const GameLayer& g, int cat) {
@@ -152,24 +143,17 @@ void GameLayer::update_zukan() {
 
 void GameLayer::TouchZukan(int x, int y) {
     ListGesture gesture = listGestureOf(*this);
-    if (!listPressAllowed(gesture, y, bookListShape())) return;
+    const ListShape list = bookListShape();
+    if (!listPressAllowed(gesture, y, list)) return;
     if (listVelocity != 0) {
         listCatch(gesture, y);
         return;
     }
-    int index = kNone;
-    const px::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
-    for (int i = 0; i < kNekoCount; ++i) {
-        const px::Node* cell = childByTag(kTagFirstCatCell + i);
-        if (cell && cell->boundingBox().contains(p)) {
-            index = i;
-            break;
-        }
-    }
+    const int index = listEntryAt(*this, list, {static_cast<float>(x), static_cast<float>(y)});
     const bool collected = isCatIndex(index) && nekoOwned[index] != kStageMissing;
     listPress(gesture, y, index, collected);
     if (!collected) return;
-    if (px::Node* cell = childByTag(kTagFirstCatCell + index)) cell->setColor(kPressedTint);
+    if (px::Node* cell = childByTag(kTagFirstCatCell + index)) cell->setColor(kYellow);
 }
 
 // ---- the detail view -----------------------------------------------------------
@@ -203,21 +187,7 @@ void GameLayer::syousaiset(int cat) {
     idleWhenDone(*this, *a);
     addRarity(*this, cat, true);
 
-    std::shared_ptr<px::Sprite> panel = px::Sprite::createWithFrameName("status_window.png");
-    panel->setPosition(w / 2, 100);
-    addChild(panel, kZSubBackground);
-    statusWindow = panel;
-    std::shared_ptr<px::Label> name = leftLabel("", 0.6f);
-    name->setPosition(62, 127);
-    name->setColor({0, 180, 0});
-    panel->addChild(name, 0, kTagStatusName);
-    const float lineY[3] = {84, 52, 20};
-    for (int i = 0; i < 3; ++i) {
-        std::shared_ptr<px::Label> line = leftLabel("", 0.5f);
-        line->setPosition(15, lineY[i]);
-        line->setColor(kBlack);
-        panel->addChild(line, 0, kTagStatusName + 1 + i);
-    }
+    addStatusWindow(*this, 100, kZSubBackground);
     for (int k = 0; k < 4; ++k) {
         if (childByTag(kTagFirstJewel + k)) continue;
         std::shared_ptr<px::Sprite> jewel = px::Sprite::createWithFrameName(jewelNames[k]);
@@ -225,20 +195,7 @@ void GameLayer::syousaiset(int cat) {
         addChild(jewel, kZSubBackground, kTagFirstJewel + k);
     }
 
-    std::shared_ptr<px::MenuItemSprite> set =
-        button("btn_option_on.png", "btn_option_off.png", "syousaiAction", [this] { syousaiAction(); });
-    set->setScale(0.8f);
-    std::shared_ptr<px::Label> top = label("このねこを", 0.5f);
-    top->setPosition(128, 60);
-    set->addChild(top);
-    std::shared_ptr<px::Label> bottom = label("なでるねこに設定", 0.5f);
-    bottom->setPosition(128, 30);
-    set->addChild(bottom);
-    std::shared_ptr<px::Menu> setMenu = menuOf(set, {w / 2 + 200, 280});
-    setMenu->setOpacity(0);
-    addChild(setMenu, kZDetailButtons);
-    setMenu->runAction(px::fadeIn(0.2));
-    setNekoMenu = setMenu;
+    addSetNekoButton(*this, kZDetailButtons);
 
     detailNeko = cat;
     addSparkles(kZDetailButtons);
@@ -367,7 +324,7 @@ void GameLayer::openAction2() {
     const float w = visibleSize.width;
     px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_COLLECTION;
-    setCaption(*this, screenTitles[STATE_COLLECTION]);
+    setScreenCaption(*this, screenTitles[STATE_COLLECTION]);
     if (nekoWindow) nekoWindow->setLocalZOrder(kZRaisedWindow);
     if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(kZRaisedWindow);
     if (titleBoard) titleBoard->setLocalZOrder(kZRaisedTitle);
@@ -416,7 +373,7 @@ void GameLayer::open_zukan_cback() {
 void GameLayer::zukan_to_title() {
     px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_TITLE;
-    setCaption(*this, screenTitles[STATE_TITLE]);
+    setScreenCaption(*this, screenTitles[STATE_TITLE]);
     if (nekoWindow) nekoWindow->setLocalZOrder(kZCatWindow);
     if (px::Node* peeking = childByTag(kTagPeekingCat)) peeking->setLocalZOrder(kZCatWindow);
     if (titleBoard) titleBoard->setLocalZOrder(kZTitleBoard);
@@ -441,7 +398,7 @@ void GameLayer::neko_koukan() {
     px::MenuItem* item = exchangeMenu ? exchangeMenu->childByTagAs<px::MenuItem>(kTagExchangeItem) : nullptr;
     if (item) {
         item->setEnabled(false);
-        item->setColor(kGrey);
+        item->setColor(kGreyedOut);
     }
     px::engine().audio().playEffect(kSoundOk, false);
 

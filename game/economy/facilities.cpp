@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/data/save_io.h"
@@ -35,18 +36,8 @@ constexpr int kMiniFlyingToCat = 1;
 constexpr int kMiniFlyingToBoard = 2;
 
 // Count-up of the per-second label.
-constexpr int kMisecIdle = 0;
-constexpr int kMisecSwelling = 1;
-constexpr int kMisecCounting = 2;
-constexpr int kMisecShrinking = 3;
 constexpr float kMisecRestScale = 0.68f;
 constexpr int kMisecPulseUsed = 35;
-
-constexpr px::Color3B kWhite{255, 255, 255};
-constexpr px::Color3B kGreen{0, 255, 0};
-constexpr px::Color3B kRed{255, 0, 0};
-constexpr px::Color3B kYellow{255, 255, 0};
-constexpr px::Color3B kUnaffordableTint{90, 90, 90};
 
 constexpr float kPriceFontSize = 14;
 constexpr const char* kDigitStrip = "num_25.png";
@@ -305,7 +296,7 @@ void GameLayer::showTopButton() {
         item->setName("topAction" + std::to_string(i));
         item->setTag(kTagFirstFacilityButton + i);
         item->setEnabled(false);
-        item->setColor(kUnaffordableTint);
+        item->setColor(kGreyedOut);
         rows[rowOf(i)]->addItem(item);
     }
     for (int row = 0; row < 2; ++row) {
@@ -363,7 +354,7 @@ void GameLayer::update_topbutton() {
             topAffordable[i] = 1;
         } else if (topAffordable[i] == 1 && _watnow < price) {
             button->setEnabled(false);
-            button->setColor(atMax ? kWhite : kUnaffordableTint);
+            button->setColor(atMax ? kWhite : kGreyedOut);
             if (priceLabel) priceLabel->setColor(atMax ? kWhite : kRed);
             topAffordable[i] = 0;
         }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/core/frame_update.h"
+#include "game/core/screen_parts.h"
+#include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
 #include "game/data/number_format.h"
 #include "game/data/registry.h"
@@ -18,19 +20,10 @@ namespace {
 constexpr const char* kTitleCaption = "集めた【ねこ】のスタンプが押せるよ！";
 constexpr const char* kMainCaption = "施設";
 
-constexpr px::Color3B kWhite{255, 255, 255};
-constexpr px::Color3B kLockedTint{90, 90, 90};
-constexpr px::Color3B kStyleOffTint{80, 80, 80};
-
 // Where the peeking cat waits, hidden behind the background, before it rises
 // into the cat window.
 constexpr float kPeekRestY = 811;
 constexpr float kPeekXFromCentre = -240;
-
-std::string backgroundFile(const GameLayer& layer, const char* suffix) {
-    const int choice = layer.bgChoice >= 0 && layer.bgChoice < kBackgroundCount ? layer.bgChoice : 0;
-    return "bg/" + layer.bgNames[choice] + suffix + ".png";
-}
 
 bool isCatIndex(int cat) {
     return cat >= 0 && cat < kNekoCount;
@@ -301,7 +294,7 @@ void addDrawAndShareButtons(GameLayer& g) {
     g.shareMenu = share;
 
     if (g.tutorialStage == kTutorialFinished) return;
-    if (g.tutorialStage < 4 && g.midButtonMenu) g.midButtonMenu->setColor(kLockedTint);
+    if (g.tutorialStage < 4 && g.midButtonMenu) g.midButtonMenu->setColor(kGreyedOut);
     if (g.tutorialStage < 5) {
         draw->setVisible(false);
         share->setVisible(false);
@@ -524,7 +517,7 @@ void GameLayer::watAction() {
         on->setEnabled(false);
     }
     if (auto* off = dynamic_cast<px::MenuItem*>(findByTag(*this, other))) {
-        off->setColor(kStyleOffTint);
+        off->setColor(kOffGrey);
         off->setEnabled(true);
     }
 

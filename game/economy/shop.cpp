@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/core/list_gesture.h"
+#include "game/core/screen_parts.h"
+#include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/economy/shop_rules.h"
@@ -22,11 +24,6 @@ constexpr int kTagFirstLine = kTagFirstShopLine;
 constexpr int kLineCount = 4;
 constexpr int kTagFirstIcon = kTagFirstShopRow;
 
-constexpr int kMisecSwelling = 1;
-constexpr int kColumns = 6;
-constexpr float kCell = 100;
-constexpr float kGridFirstX = -250;  // from the middle of the screen
-constexpr float kGridFirstY = 580;
 constexpr float kHintY = 795;
 constexpr double kHintSeconds = 15;
 constexpr const char* kBuySound = "sound/shop.mp3";
@@ -35,11 +32,8 @@ constexpr const char* kNameCaption = "アイテム名：";
 constexpr const char* kPriceCaption = "購入ワット：";
 constexpr const char* kBlankLine = "　";
 
-constexpr px::Color3B kAffordable{255, 255, 255};
 constexpr px::Color3B kTooDear{127, 127, 127};
 constexpr px::Color3B kSwellTint{230, 230, 0};
-const px::Vec2 kCursorParkedOnChange{0, -200};
-const px::Vec2 kCursorParked{0, -300};
 const px::Vec2 kIconParked{0, -500};
 
 bool isItem(int i) {
@@ -61,17 +55,11 @@ void setLines(GameLayer& g, const std::string (&texts)[kLineCount]) {
 // ---- opening and closing ------------------------------------------------------------
 
 void GameLayer::midAction2() {
-    const float w = visibleSize.width;
     _gamestatus = STATE_SHOP;
     shopSelected = kNone;
     showSubview();
 
-    std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("topframe.png");
-    frame->setPosition(w / 2, 863);
-    frame->setOpacity(0);
-    addChild(frame, kZSubLabel);
-    topFrame = frame;
-    frame->runAction(px::fadeIn(kFadeSeconds));
+    addTopFrame(*this, "topframe.png");
 
     showItemLabel();
     listTouchMode = kListIdle;
@@ -132,9 +120,9 @@ void GameLayer::showItem() {
     for (int i = 0; i < kItemCount; ++i) {
         if (childByTag(kTagFirstIcon + i)) continue;
         std::shared_ptr<px::Sprite> icon = px::Sprite::createWithFrameName(itemIconNames[i] + ".png");
-        const int row = i / kColumns;  // whole rows
-        icon->setPosition(70 + kCell * static_cast<float>(i % kColumns),
-                          -200 - kCell * static_cast<float>(row));
+        const int row = i / kIconGridColumns;  // whole rows
+        icon->setPosition(70 + kIconGridSpacing * static_cast<float>(i % kIconGridColumns),
+                          -200 - kIconGridSpacing * static_cast<float>(row));
         addChild(icon, kZListEntry, kTagFirstIcon + i);
     }
 }
@@ -149,11 +137,8 @@ void GameLayer::place_shopitems() {
     for (int k = 0; k < shown; ++k) {
         const int item = shopOrder[k];
         if (!isItem(item)) continue;  // a sale count above the items really on sale
-        if (px::Node* icon = childByTag(kTagFirstIcon + item)) {
-            const int row = k / kColumns;  // whole rows
-            icon->setPosition(w / 2 + kGridFirstX + kCell * static_cast<float>(k % kColumns),
-                              static_cast<float>(kGridFirstY - kCell * static_cast<float>(row) + listScroll));
-        }
+        if (px::Node* icon = childByTag(kTagFirstIcon + item))
+            icon->setPosition(iconGridPlace(w, k, listScroll));
     }
 }
 
@@ -182,7 +167,7 @@ void GameLayer::update_shop() {
     const float w = visibleSize.width;
     for (int i = 0; i < kItemCount; ++i) {
         if (px::Node* icon = childByTag(kTagFirstIcon + i))
-            icon->setColor(items[i].price <= _watnow ? kAffordable : kTooDear);
+            icon->setColor(items[i].price <= _watnow ? kWhite : kTooDear);
     }
 
     if (px::Node* hint = childByTag(kTagHint); hint && hint->position().x <= w / 2 - w) {
@@ -193,7 +178,7 @@ void GameLayer::update_shop() {
     if (shopNewItemFlag) {
         shopsort();
         shopNewItemFlag = false;
-        if (cursorAnime) cursorAnime->setPosition(kCursorParkedOnChange);
+        if (cursorAnime) cursorAnime->setPosition(kCursorLetGo);
         shopmesset(kNone);
         listTouchMode = kListIdle;
         listVelocity = 0;
@@ -210,16 +195,9 @@ void GameLayer::update_shop() {
 
 void GameLayer::TouchShop(int x, int y) {
     ListGesture gesture = listGestureOf(*this);
-    if (!listPressAllowed(gesture, y, shopListShape(_sellitem))) return;
-    int touched = kNone;
-    const px::Vec2 point{static_cast<float>(x), static_cast<float>(y)};
-    for (int i = 0; i < kItemCount; ++i) {
-        const px::Node* icon = childByTag(kTagFirstIcon + i);
-        if (icon && icon->boundingBox().contains(point)) {
-            touched = i;
-            break;
-        }
-    }
+    const ListShape list = shopListShape(_sellitem);
+    if (!listPressAllowed(gesture, y, list)) return;
+    const int touched = listEntryAt(*this, list, {static_cast<float>(x), static_cast<float>(y)});
     listPress(gesture, y, touched, true);
 }
 
@@ -247,7 +225,7 @@ void GameLayer::shop_buy(int item) {
     if (misecLabel) {
         insComma(numberStyle, _plussec, 1);
         misecLabel->setString(kPerSecondPrefix + numberText);
-        if (purchaseCountsUp(row.target) && misecState == 0) {
+        if (purchaseCountsUp(row.target) && misecState == kMisecIdle) {
             misecLabel->setLocalZOrder(kZOverSubScreen);
             misecLabel->runAction(px::sequence({
                 px::scaleTo(0.1, 0.68f),

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/core/list_gesture.h"
+#include "game/core/screen_parts.h"
+#include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/economy/facility_rules.h"
@@ -27,10 +29,6 @@ constexpr float kPopupNameY = 316;
 constexpr float kPopupShopY = 285;
 
 // The results screen.
-constexpr int kIconColumns = 6;
-constexpr float kIconSpacing = 100;
-constexpr float kIconFirstX = -250;  // from the middle of the screen
-constexpr float kIconFirstY = 580;
 constexpr float kBubbleAboveIcon = 140;
 constexpr double kBubbleSeconds = 5;
 
@@ -39,12 +37,7 @@ constexpr const char* kPopupShopText = "お店に新たなアイテムが追加�
 constexpr const char* kClearedText = "CLEAR!";
 constexpr const char* kNotClearedText = "未達成";
 
-constexpr px::Color3B kYellow{255, 255, 0};
-constexpr px::Color3B kClearedTint{255, 255, 255};
-constexpr px::Color3B kNotClearedTint{80, 80, 80};
 constexpr px::Color3B kNotClearedGrey{166, 166, 166};
-
-const px::Vec2 kCursorParked{0, -300};
 
 AchieveMeasures measure(const GameLayer& g) {
     AchieveMeasures m;
@@ -168,16 +161,10 @@ void GameLayer::showAchive(int index) {
 // ---- the results screen ------------------------------------------------------------
 
 void GameLayer::midAction1() {
-    const float w = visibleSize.width;
     _gamestatus = STATE_RESULTS;
     showSubview();
 
-    std::shared_ptr<px::Sprite> frame = px::Sprite::createWithFrameName("topframe.png");
-    frame->setPosition(w / 2, 863);
-    frame->setOpacity(0);
-    addChild(frame, kZSubLabel);
-    topFrame = frame;
-    frame->runAction(px::fadeIn(kFadeSeconds));
+    addTopFrame(*this, "topframe.png");
 
     listTouchMode = kListIdle;
     listScroll = 0;
@@ -250,9 +237,7 @@ void GameLayer::showResultLabel() {
 void GameLayer::showResultButton() {
     const float w = visibleSize.width;
     for (int i = 0; i < kAchieveCount; ++i) {
-        const int row = i / kIconColumns;
-        const px::Vec2 at{w / 2 + kIconFirstX + kIconSpacing * static_cast<float>(i % kIconColumns),
-                          static_cast<float>(kIconFirstY - kIconSpacing * row + listScroll)};
+        const px::Vec2 at = iconGridPlace(w, i, listScroll);
         if (px::Node* icon = childByTag(kTagFirstResultIcon + i)) {
             icon->setPosition(at);
             continue;
@@ -298,7 +283,7 @@ void GameLayer::showResultMes() {
 void GameLayer::update_result(long levelSum) {
     for (int i = 0; i < kAchieveCount; ++i) {
         if (px::Node* icon = childByTag(kTagFirstResultIcon + i))
-            icon->setColor(achievements[i].cleared ? kClearedTint : kNotClearedTint);
+            icon->setColor(achievements[i].cleared ? kWhite : kOffGrey);
     }
 
     ListGesture gesture = listGestureOf(*this);
@@ -315,15 +300,7 @@ void GameLayer::TouchResult(int x, int y) {
     ListGesture gesture = listGestureOf(*this);
     const ListShape list = resultsListShape();
     if (!listPressAllowed(gesture, y, list)) return;
-    int touched = kNone;
-    const px::Vec2 point{static_cast<float>(x), static_cast<float>(y)};
-    for (int i = 0; i < kAchieveCount; ++i) {
-        const px::Node* icon = childByTag(kTagFirstResultIcon + i);
-        if (icon && icon->boundingBox().contains(point)) {
-            touched = i;
-            break;
-        }
-    }
+    const int touched = listEntryAt(*this, list, {static_cast<float>(x), static_cast<float>(y)});
     listPress(gesture, y, touched, true);
 }
 

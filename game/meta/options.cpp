@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/meta/buttons.h"
@@ -35,10 +36,7 @@ constexpr const char* kBgMenu = "optionBgMenu";
 constexpr const char* kHelpMenu = "optionHelpMenu";
 constexpr const char* kNoticePage = "html/copyright.html";
 
-constexpr px::Color3B kWhite{255, 255, 255};
-constexpr px::Color3B kGrey{80, 80, 80};
 constexpr px::Color3B kUnowned{20, 20, 20};
-constexpr px::Color3B kYellow{255, 255, 0};
 
 void playOk() {
     px::engine().audio().playEffect(kSoundOk, false);
@@ -66,7 +64,7 @@ void addFadingIn(GameLayer& g, const std::shared_ptr<px::Node>& node, const char
 
 void setItemState(px::MenuItem* item, bool enabled) {
     if (!item) return;
-    item->setColor(enabled ? kWhite : kGrey);
+    item->setColor(enabled ? kWhite : kOffGrey);
     item->setEnabled(enabled);
 }
 
@@ -108,7 +106,7 @@ void GameLayer::midAction0() {
     addCaption(*units, "単位表示", 0.4f, {64, 45});
     const bool commaStyle = numberStyle == 0;
     (commaStyle ? comma : units)->setEnabled(false);
-    (commaStyle ? units : comma)->setColor(kGrey);
+    (commaStyle ? units : comma)->setColor(kOffGrey);
     std::shared_ptr<px::Menu> style = px::Menu::create({comma, units});
     style->alignItemsHorizontallyWithPadding(0);
     style->setPosition(w / 2 + 114, 496);
@@ -336,7 +334,7 @@ void GameLayer::showAsobi() {
     back->setTag(kTagHelpBack);
     addCaption(*back, "もどる", 0.55f, {64, 45});
     back->setEnabled(false);
-    back->setColor(kGrey);
+    back->setColor(kOffGrey);
     std::shared_ptr<px::MenuItemSprite> next =
         namedButton("btn_top_on0.png", "btn_top_off0.png", "page_next", [this] { page_next(); });
     next->setTag(kTagHelpNext);

@@ -232,14 +232,23 @@ TEST(SaveLock, AFolderWithNoRoomForTheLockIsReportedNotBusy) {
     EXPECT_FALSE(problem.empty());
 }
 
-TEST(UnwritableFolder, TheStorePlaysFromMemoryKeepsTryingAndLosesNothingOnceItCanWrite) {
+// A save whose folder is a file: no user can create anything inside it
+// until the file is removed.
+struct BlockedFolder {
+    BlockedFolder() {
+        std::ofstream(folder) << "in the way";
+        log.setEchoToStderr(false);
+    }
     TempDir dir;
-    // A file where the folder should be: no user can create anything inside it.
     const std::string folder = dir / "data";
-    std::ofstream(folder) << "in the way";
     const std::string save = folder + "/save.db";
     px::Log log;
-    log.setEchoToStderr(false);
+};
+
+TEST(UnwritableFolder, TheStorePlaysFromMemoryKeepsTryingAndLosesNothingOnceItCanWrite) {
+    BlockedFolder blocked;
+    const std::string& save = blocked.save;
+    px::Log& log = blocked.log;
     auto store = px::SqliteStore::open(save, log);
     EXPECT_FALSE(store->savingWorks());
     EXPECT_FALSE(store->savingProblem().empty());
@@ -253,7 +262,7 @@ TEST(UnwritableFolder, TheStorePlaysFromMemoryKeepsTryingAndLosesNothingOnceItCa
     EXPECT_FALSE(store->flush());
     EXPECT_EQ(store->getDouble("DAT0"), 10) << "the game plays on from memory";
 
-    fs::remove(folder);
+    fs::remove(blocked.folder);
     EXPECT_TRUE(store->flush());
     EXPECT_TRUE(store->savingWorks());
     EXPECT_EQ(changes, (std::vector<bool>{true}));
@@ -265,18 +274,15 @@ TEST(UnwritableFolder, TheStorePlaysFromMemoryKeepsTryingAndLosesNothingOnceItCa
 }
 
 TEST(UnwritableFolder, AFileThatAppearsUnreadIsNeverWrittenOver) {
-    TempDir dir;
-    const std::string folder = dir / "data";
-    std::ofstream(folder) << "in the way";
-    const std::string save = folder + "/save.db";
-    px::Log log;
-    log.setEchoToStderr(false);
+    BlockedFolder blocked;
+    const std::string& save = blocked.save;
+    px::Log& log = blocked.log;
     auto store = px::SqliteStore::open(save, log);
     store->setDouble("DAT0", 1);
     EXPECT_FALSE(store->flush());
 
     // Meanwhile another save shows up where ours was meant to go.
-    fs::remove(folder);
+    fs::remove(blocked.folder);
     writePlayedSave(save, 777);
     EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->savingWorks());

@@ -25,6 +25,10 @@ enum class ValueType { Bool, Int, Double, String };
 
 using StoreValue = std::variant<bool, std::int64_t, double, std::string>;
 
+// "bool", "int", "double" or "string": the value's type as save dumps and
+// save files name it.
+const char* storeTypeName(const StoreValue& value);
+
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
