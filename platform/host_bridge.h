@@ -9,9 +9,12 @@
 // operation answer false and every other operation do nothing, so the game
 // runs unchanged on a host without videos or sharing.
 //
-// Each backend installs its own registry (setHost): the simulator answers the
-// video questions as its script says and records the share calls; the desktop
-// build answers "no video" and writes the share requests to its log.
+// Each program installs a host's registry (setHost): the simulator's host
+// (app/script/sim_host.h) answers the video questions as its script says and
+// records the share calls; the desktop host (desktop_host.h), which the
+// browser game uses too with the page's hooks, plays a video overlay in the
+// game's scene and shares through the screenshot and the service's share
+// page. The game itself never installs one.
 #pragma once
 
 #include <cstdint>
