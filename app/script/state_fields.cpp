@@ -517,6 +517,16 @@ void visitHandles(const GameLayer& layer, const HandleVisitor& visit) {
     PX_HANDLE(loadingAnime);
     PX_HANDLE(webView);
     PX_HANDLE(volumeSlider);
+    PX_HANDLE(facilityButtons);
+    PX_HANDLE(priceLabels);
+    PX_HANDLE(flyingIcons);
+    PX_HANDLE(resultsBadge);
+    PX_HANDLE(shopBadge);
+    PX_HANDLE(shopCountLabel);
+    PX_HANDLE(tutorialPointer);
+    PX_HANDLE(bonusTimeLabel);
+    PX_HANDLE(resultIcons);
+    PX_HANDLE(resultLabels);
 #undef PX_HANDLE
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/core/label_text.h"
 #include "game/data/game_layer.h"
+#include "game/data/number_format.h"
 #include "game/data/registry.h"
 #include "game/economy/facility_rules.h"
 #include "platform/host_bridge.h"
@@ -79,9 +81,9 @@ void earnForFrame(GameLayer& g, float dt) {
 // flashes at random; the generator is drawn every frame, shown or not, so its
 // sequence does not depend on what is on screen.
 void showWatts(GameLayer& g) {
-    g.insComma(g.numberStyle, GameLayer::_watnow, 2);
     if (g.watLabel) {
-        g.watLabel->setString(g.numberText);
+        WattsText watts;
+        showText(*g.watLabel, formatWattsTo(watts, g.numberStyle, GameLayer::_watnow, 2));
         if (g.thunderAnime) {
             const float w = g.watLabel->contentSize().width;
             g.thunderAnime->setPositionX(g.visibleSize.width / 2 - (w / 2) * 0.73f - 27);
@@ -211,9 +213,7 @@ void GameLayer::autosave(float) {
     if (earningPaused || _dougatime <= 0) return;
     _dougatime = static_cast<std::int16_t>(_dougatime - 1);
     if (!videoTimeWindow) return;
-    if (auto* label = dynamic_cast<px::Label*>(videoTimeWindow->childByTag(kTagBonusTime))) {
-        label->setString(bonusTimeText(_dougatime));
-    }
+    if (px::Label* label = bonusTimeLabel.get()) label->setString(bonusTimeText(_dougatime));
 }
 
 }  // namespace purrlux

@@ -266,6 +266,18 @@ public:
     px::Handle<px::Armature> loadingAnime;
     px::Handle<px::WebView> webView;
     px::Handle<px::Slider> volumeSlider;
+    // Handles to the nodes the frame update touches, kept so that no frame
+    // searches the layer's children by tag.
+    px::Handle<px::MenuItem> facilityButtons[kShisetsuCount];
+    px::Handle<px::Label> priceLabels[kShisetsuCount];
+    px::Handle<px::Sprite> flyingIcons[kShisetsuCount];  // one per slot of miniState
+    px::Handle<px::Sprite> resultsBadge;
+    px::Handle<px::Sprite> shopBadge;
+    px::Handle<px::Label> shopCountLabel;
+    px::Handle<px::Sprite> tutorialPointer;
+    px::Handle<px::Label> bonusTimeLabel;
+    px::Handle<px::Sprite> resultIcons[kAchieveCount];
+    px::Handle<px::Label> resultLabels[kResultLabelCount];
 
     // Saved progress.
     bool infoBoardOpen = false;

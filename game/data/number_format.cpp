@@ -1,14 +1,31 @@
 #include "game/data/number_format.h"
 
-#include <cstddef>
 #include <cstdio>
-#include <string_view>
 
 #include "game/data/game_layer.h"
 
 namespace purrlux {
 
 namespace {
+
+// Appends to a fixed buffer. The capacity is chosen for the longest text, so
+// the bound only guards against a mistake in that sum.
+class Appender {
+public:
+    Appender(char* chars, std::size_t capacity) : chars_(chars), capacity_(capacity) {}
+    void add(std::string_view text) {
+        for (const char c : text) add(c);
+    }
+    void add(char c) {
+        if (length_ < capacity_) chars_[length_++] = c;
+    }
+    std::size_t length() const { return length_; }
+
+private:
+    char* chars_;
+    std::size_t capacity_;
+    std::size_t length_ = 0;
+};
 
 // Myriad unit words by the number of digits that follow them.
 std::string_view unitBefore(std::size_t digitsRemaining) {
@@ -26,34 +43,34 @@ std::string_view unitBefore(std::size_t digitsRemaining) {
     }
 }
 
-void appendCommaGroups(std::string& out, std::string_view digits) {
+void appendCommaGroups(Appender& out, std::string_view digits) {
     const std::size_t count = digits.size();
     for (std::size_t k = 0; k < count; ++k) {
-        if (k > 0 && (count - k) % 3 == 0) out += ',';
-        out += digits[k];
+        if (k > 0 && (count - k) % 3 == 0) out.add(',');
+        out.add(digits[k]);
     }
 }
 
 // Returns whether the fraction still belongs after the digits: from 1兆 on the
 // text stops at a unit word (万 below 1京, 億 from 1京 on), so neither the
 // last groups nor the fraction are shown.
-bool appendMyriadUnits(std::string& out, std::string_view digits) {
+bool appendMyriadUnits(Appender& out, std::string_view digits) {
     const std::size_t count = digits.size();
     const std::size_t stopAt = count >= 17 ? 8 : (count >= 13 ? 4 : 0);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t remaining = count - k;
         if (k > 0) {
-            out += unitBefore(remaining);
+            out.add(unitBefore(remaining));
             if (remaining == stopAt) return false;
         }
-        out += digits[k];
+        out.add(digits[k]);
     }
     return true;
 }
 
 }  // namespace
 
-void formatWattsInto(std::string& out, int style, double value, int decimals) {
+std::string_view formatWattsTo(WattsText& out, int style, double value, int decimals) {
     // 1e308 has 309 integer digits; the buffer holds any double's rendering.
     char rendered[400];
     const char* format = decimals == 0 ? "%.0f" : (decimals == 1 ? "%.1f" : "%.2f");
@@ -67,16 +84,23 @@ void formatWattsInto(std::string& out, int style, double value, int decimals) {
     const std::string_view digits = text.substr(signLength, digitsEnd - signLength);
     const std::string_view fraction = text.substr(digitsEnd);
 
-    out.clear();
-    out += sign;
+    Appender appender(out.chars_, sizeof out.chars_);
+    appender.add(sign);
     bool keepFraction = true;
     if (style == kNumberStyleComma) {
-        appendCommaGroups(out, digits);
+        appendCommaGroups(appender, digits);
     } else {
-        keepFraction = appendMyriadUnits(out, digits);
+        keepFraction = appendMyriadUnits(appender, digits);
     }
-    if (keepFraction) out += fraction;
-    out += 'w';
+    if (keepFraction) appender.add(fraction);
+    appender.add('w');
+    out.length_ = appender.length();
+    return out.view();
+}
+
+void formatWattsInto(std::string& out, int style, double value, int decimals) {
+    WattsText text;
+    out.assign(formatWattsTo(text, style, value, decimals));
 }
 
 std::string formatWatts(int style, double value, int decimals) {

@@ -3,7 +3,9 @@
 // ("1億2345万6789w"), always followed by the unit "w".
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace purrlux {
 
@@ -11,9 +13,28 @@ namespace purrlux {
 inline constexpr int kNumberStyleComma = 0;
 inline constexpr int kNumberStyleUnits = 1;
 
-// Writes the text for `value` into `out`, reusing its storage (the watts
-// label is refreshed every frame). `decimals` 0 and 1 render "%.0f" and
-// "%.1f"; every other value renders "%.2f".
+// The longest text any double gives: a sign, 309 integer digits with 102
+// commas between them, a point with two decimals, and the unit.
+inline constexpr std::size_t kWattsTextCapacity = 1 + 309 + 102 + 3 + 1;
+
+// Room for one amount's text, kept by the caller (on the stack or beside the
+// label it feeds), so the labels refreshed every frame never touch the heap.
+class WattsText {
+public:
+    std::string_view view() const { return {chars_, length_}; }
+
+private:
+    friend std::string_view formatWattsTo(WattsText& out, int style, double value, int decimals);
+    char chars_[kWattsTextCapacity] = {};
+    std::size_t length_ = 0;
+};
+
+// Writes the text for `value` into `out` and returns it (valid until `out`
+// changes). `decimals` 0 and 1 render "%.0f" and "%.1f"; every other value
+// renders "%.2f".
+std::string_view formatWattsTo(WattsText& out, int style, double value, int decimals);
+
+// The same text into a std::string, reusing its storage.
 void formatWattsInto(std::string& out, int style, double value, int decimals);
 
 // Convenience form of formatWattsInto.

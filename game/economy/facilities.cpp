@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 
+#include "game/core/label_text.h"
 #include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
+#include "game/data/number_format.h"
 #include "game/data/registry.h"
 #include "game/data/save_io.h"
 #include "game/economy/facility_rules.h"
@@ -168,6 +170,13 @@ void blush(GameLayer& g) {
 
 // The per-second label swells and counts up to the new output; a count-up
 // already running only shows the new value.
+// The per-second label's text for `perSecond`, written without building a
+// string: the count-up rewrites it every frame.
+void showPerSecond(px::Label& label, int numberStyle, double perSecond) {
+    WattsText number;
+    showText(label, kPerSecondPrefix, formatWattsTo(number, numberStyle, perSecond, 1));
+}
+
 void swellPerSecond(GameLayer& g) {
     if (!g.misecLabel) return;
     if (g.misecState == kMisecIdle) {
@@ -179,8 +188,7 @@ void swellPerSecond(GameLayer& g) {
         g.misecState = kMisecSwelling;
         g.misecWave = 0;
     } else {
-        g.insComma(g.numberStyle, GameLayer::_plussec, 1);
-        g.misecLabel->setString(kPerSecondPrefix + g.numberText);
+        showPerSecond(*g.misecLabel, g.numberStyle, GameLayer::_plussec);
     }
 }
 
@@ -189,12 +197,13 @@ void swellPerSecond(GameLayer& g) {
 // flying shows none.
 void flyIcon(GameLayer& g, int index) {
     const int slot = g.miniIndex;
-    if (g.miniState[slot] != 0 || g.childByTag(kTagFirstFlyingIcon + slot)) return;
+    if (g.miniState[slot] != 0 || g.flyingIcons[slot]) return;
     const float x = static_cast<float>(static_cast<int>(columnLeft(g) + columnOf(index) * kButtonWidth + 38));
     const float y = kUpperRowY - rowOf(index) * kRowGap;
     std::shared_ptr<px::Sprite> icon = px::Sprite::create(g.shisetsuIcons[index]);
     icon->setPosition(x, y);
     g.addChild(icon, kZFlyingIcon, kTagFirstFlyingIcon + slot);
+    g.flyingIcons[slot] = icon;
     const float middle = g.visibleSize.width / 2;
     if (index == kFacilityFromTap) {
         icon->runAction(px::bezierTo(0.25, {x, y}, {x - 15, y - 200}, {middle, kTapIconArrivalY}));
@@ -229,7 +238,7 @@ Purchase buyLevel(GameLayer& g, int index) {
     facility.level = static_cast<std::int16_t>(facility.level + 1);
     if (auto* label = g.childByTagAs<px::Label>(kTagFirstLevelLabel + index))
         label->setString(levelText(facility.level));
-    if (auto* label = g.childByTagAs<px::Label>(kTagFirstPriceLabel + index))
+    if (px::Label* label = g.priceLabels[index].get())
         showPrice(*label, facility, g.costGrowth, GameLayer::_watnow);
 
     g.recalcOutput();
@@ -298,6 +307,7 @@ void GameLayer::showTopButton() {
         item->setEnabled(false);
         item->setColor(kGreyedOut);
         rows[rowOf(i)]->addItem(item);
+        facilityButtons[i] = item;
     }
     for (int row = 0; row < 2; ++row) {
         rows[row]->alignItemsHorizontallyWithPadding(0);
@@ -319,19 +329,19 @@ void GameLayer::showTopButton() {
         price->setPosition(x + 65, i < kButtonsPerRow ? 884 : 794);
         showPrice(*price, facility, costGrowth, _watnow);
         addChild(price, kZFacilityRow, kTagFirstPriceLabel + i);
+        priceLabels[i] = price;
     }
 }
 
 void GameLayer::update_topbutton() {
     if (!facilitiesReady()) return;
     for (int i = 0; i < kShisetsuCount; ++i) {
-        auto* menu = childByTagAs<px::Menu>(kTagUpperFacilityMenu + rowOf(i));
-        auto* button = menu ? menu->childByTagAs<px::MenuItem>(kTagFirstFacilityButton + i) : nullptr;
+        px::MenuItem* button = facilityButtons[i].get();
         if (!button) continue;
         const Shisetsu& facility = _shisetsu[static_cast<std::size_t>(i)];
         const bool atMax = facility.level == kMaxFacilityLevel;
         const double price = facilityPrice(facility.baseCost, costGrowth, facility.level);
-        auto* priceLabel = childByTagAs<px::Label>(kTagFirstPriceLabel + i);
+        px::Label* priceLabel = priceLabels[i].get();
 
         if (topAffordable[i] == 0 && _watnow >= price) {
             button->setEnabled(!atMax);
@@ -366,7 +376,7 @@ void GameLayer::update_topbutton() {
 void GameLayer::update_mini() {
     for (int k = 0; k < kFlyingSlots; ++k) {
         if (miniState[k] == 0) continue;
-        px::Node* icon = childByTag(kTagFirstFlyingIcon + k);
+        px::Sprite* icon = flyingIcons[k].get();
         if (!icon) continue;
         const px::Vec2 at = icon->position();
 
@@ -398,8 +408,7 @@ void GameLayer::misec_move() {
                 misecWave = 0;
                 misecState = kMisecCounting;
             }
-            insComma(numberStyle, misecShown, 1);
-            label.setString(kPerSecondPrefix + numberText);
+            showPerSecond(label, numberStyle, misecShown);
             break;
         case kMisecCounting:
             misecShown += misecStep;
@@ -410,13 +419,11 @@ void GameLayer::misec_move() {
             }
             if (!(misecShown < misecTarget)) {
                 misecShown = _plussec;
-                insComma(numberStyle, misecShown, 1);
-                label.setString(kPerSecondPrefix + numberText);
+                showPerSecond(label, numberStyle, misecShown);
                 label.runAction(px::scaleTo(0.05, 0.67f));
                 misecState = kMisecShrinking;
             } else {
-                insComma(numberStyle, misecShown, 1);
-                label.setString(kPerSecondPrefix + numberText);
+                showPerSecond(label, numberStyle, misecShown);
                 label.setScale(static_cast<float>(misecPulse[misecWave] / 2 + 1.05));
                 misecWave = (misecWave + 1) % kMisecPulseUsed;
             }

@@ -2,10 +2,13 @@
 // stay for the whole run, the screen built when play starts, the frame every
 // other screen opens into (and the rebuild when it closes), the bobbing
 // badges, the peeking cat in the cat window and the number-style toggle.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "game/core/frame_update.h"
+#include "game/core/label_text.h"
 #include "game/core/screen_parts.h"
 #include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
@@ -245,16 +248,19 @@ void addBadges(GameLayer& g) {
         std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball_2.png");
         badge->setPosition(w / 2 - 25, -200);
         g.addChild(badge, kZMainButtons, kTagResultsBadge);
+        g.resultsBadge = badge;
     }
     if (!g.childByTag(kTagShopBadge)) {
         std::shared_ptr<px::Sprite> badge = px::Sprite::createWithFrameName("ball.png");
         badge->setPosition(w / 2 + 116, -200);
         g.addChild(badge, kZMainButtons, kTagShopBadge);
+        g.shopBadge = badge;
     }
     if (!g.childByTag(kTagShopCount)) {
         std::shared_ptr<px::Label> count = bitmapLabel("", 0.45f);
         count->setPosition(w / 2 + 116, -190);
         g.addChild(count, kZMainButtons, kTagShopCount);
+        g.shopCountLabel = count;
     }
     if (auto* count = g.childByTagAs<px::Label>(kTagShopCount))
         count->setString(std::to_string(GameLayer::_sellitem));
@@ -322,6 +328,7 @@ void addVideoButton(GameLayer& g) {
     std::shared_ptr<px::Label> timeLeft = bitmapLabel(bonusTimeText(GameLayer::_dougatime), 0.45f);
     timeLeft->setPosition(60, 17);
     window->addChild(timeLeft, 0, kTagBonusTime);
+    g.bonusTimeLabel = timeLeft;
 
     applyVideoButtonRule(g);
 }
@@ -482,18 +489,18 @@ void GameLayer::mark_move() {
     const int a = static_cast<int>(200 + bob);
     const int c = static_cast<int>(200 + 1.5 * bobTable[(p + 16) % kBobTableSize]);
 
-    if (px::Node* badge = childByTag(kTagResultsBadge)) badge->setPositionY(_markflg ? a + 40 : -200);
+    if (px::Sprite* badge = resultsBadge.get()) badge->setPositionY(_markflg ? a + 40 : -200);
     const bool onSale = _sellitem != 0;
-    if (px::Node* badge = childByTag(kTagShopBadge)) badge->setPositionY(onSale ? c + 40 : -200);
-    if (auto* count = childByTagAs<px::Label>(kTagShopCount)) {
+    if (px::Sprite* badge = shopBadge.get()) badge->setPositionY(onSale ? c + 40 : -200);
+    if (px::Label* count = shopCountLabel.get()) {
         count->setPositionY(onSale ? c + 42 : -200);
         char text[16];
-        std::snprintf(text, sizeof text, "%d", _sellitem);
-        if (count->string() != text) count->setString(text);
+        const int length = std::snprintf(text, sizeof text, "%d", _sellitem);
+        showText(*count, std::string_view(text, static_cast<std::size_t>(std::max(length, 0))));
     }
     if (gachaMenu) gachaMenu->setPositionY(static_cast<float>(345 + bob));
     if (!infoBoardOpen) {
-        if (px::Node* pointer = childByTag(kTagTutorialPointer)) {
+        if (px::Sprite* pointer = tutorialPointer.get()) {
             if (tutorialStage < 3)
                 pointer->setPositionY(static_cast<float>(700 + bob));
             else if (tutorialStage == 3)

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "game/core/label_text.h"
 #include "game/core/list_gesture.h"
 #include "game/core/screen_parts.h"
 #include "game/core/ui_style.h"
 #include "game/data/game_layer.h"
+#include "game/data/number_format.h"
 #include "game/data/registry.h"
 #include "game/economy/facility_rules.h"
 #include "game/meta/achievement_rules.h"
@@ -81,10 +84,15 @@ void showForFiveSeconds(px::Node& node, px::Vec2 at) {
     node.runAction(px::sequence({px::fadeIn(kBubbleSeconds), px::fadeOut(0)}));
 }
 
-// Reused text storage: the labels are refreshed every frame.
-std::string& scratchText() {
-    static std::string text;
-    return text;
+// A line of the results screen, written by snprintf into a buffer on the
+// stack: the lines are refreshed every frame.
+template <class... Args>
+void showLine(px::Label* label, const char* format, Args... args) {
+    if (!label) return;
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, format, args...);
+    showText(*label,
+             std::string_view(line, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof line - 1))));
 }
 
 }  // namespace
@@ -172,8 +180,8 @@ void GameLayer::midAction1() {
     showResultButton();
     showResultLabel();
     for (int i = 0; i < kResultLabelCount; ++i) call_fadein(kTagFirstResultLabel + i, 1, kFadeSeconds);
-    for (int i = 0; i < kAchieveCount; ++i) {
-        if (px::Node* icon = childByTag(kTagFirstResultIcon + i)) {
+    for (const px::Handle<px::Sprite>& handle : resultIcons) {
+        if (px::Sprite* icon = handle.get()) {
             icon->setOpacity(0);
             icon->runAction(px::fadeIn(kFadeSeconds));
         }
@@ -185,50 +193,36 @@ void GameLayer::midAction1() {
 // Labels 201..203 and 205: the running totals that read the same when the
 // screen opens and on every frame after.
 static void setRunningTotals(GameLayer& g) {
-    std::string& text = scratchText();
-    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel)) {
-        g.insComma(g.numberStyle, GameLayer::_result[0], 2);
-        text.assign("総発電量　　　: ").append(g.numberText);
-        label->setString(text);
+    WattsText number;
+    if (px::Label* label = g.resultLabels[0].get()) {
+        showText(*label, "総発電量　　　: ", formatWattsTo(number, g.numberStyle, GameLayer::_result[0], 2));
     }
-    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 1)) {
-        g.insComma(g.numberStyle, GameLayer::_result[1], 2);
-        text.assign("ナデナデ発電量: ").append(g.numberText);
-        label->setString(text);
+    if (px::Label* label = g.resultLabels[1].get()) {
+        showText(*label, "ナデナデ発電量: ", formatWattsTo(number, g.numberStyle, GameLayer::_result[1], 2));
     }
-    char line[96];
-    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 2)) {
-        std::snprintf(line, sizeof line, "ヒヨコ発電回数: %.0f 回", GameLayer::_result[2]);
-        label->setString(text.assign(line));
-    }
-    if (auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 4)) {
-        std::snprintf(line, sizeof line, "ガチャ回数　　: %d 回",
-                      drawCount(g.gachaCount1, g.gachaCount2, g.gachaCount3));
-        label->setString(text.assign(line));
-    }
+    showLine(g.resultLabels[2].get(), "ヒヨコ発電回数: %.0f 回", GameLayer::_result[2]);
+    showLine(g.resultLabels[4].get(), "ガチャ回数　　: %d 回",
+             drawCount(g.gachaCount1, g.gachaCount2, g.gachaCount3));
 }
 
 // The fourth line, the facility count: the screen opens with trailing
 // spaces after the unit, and every frame after writes it without them.
 static void setFacilityCountLine(GameLayer& g, long levelSum, bool opening) {
-    auto* label = g.childByTagAs<px::Label>(kTagFirstResultLabel + 3);
-    if (!label) return;
-    char line[96];
-    std::snprintf(line, sizeof line, opening ? "施設設置数　　: %ld 個　　" : "施設設置数　　: %ld 個",
-                  levelSum);
-    label->setString(scratchText().assign(line));
+    showLine(g.resultLabels[3].get(), opening ? "施設設置数　　: %ld 個　　" : "施設設置数　　: %ld 個",
+             levelSum);
 }
 
 void GameLayer::showResultLabel() {
     const float w = visibleSize.width;
     for (int i = 0; i < kResultLabelCount; ++i) {
-        if (childByTag(kTagFirstResultLabel + i)) continue;
+        if (resultLabels[i]) continue;
         std::shared_ptr<px::Label> label = bitmapLabel(0.5f);
         label->setPosition(w / 2 - 285, 908 - 30.0f * i);
         label->setAnchorPoint({0, 0});
         label->setAlignment(px::TextHAlign::Left);
         label->setOpacity(0);
         addChild(label, kZSubLabel, kTagFirstResultLabel + i);
+        resultLabels[i] = label;
     }
     setRunningTotals(*this);
     setFacilityCountLine(*this, facilityLevelSum(_shisetsu), true);
@@ -238,13 +232,14 @@ void GameLayer::showResultButton() {
     const float w = visibleSize.width;
     for (int i = 0; i < kAchieveCount; ++i) {
         const px::Vec2 at = iconGridPlace(w, i, listScroll);
-        if (px::Node* icon = childByTag(kTagFirstResultIcon + i)) {
+        if (px::Sprite* icon = resultIcons[i].get()) {
             icon->setPosition(at);
             continue;
         }
         std::shared_ptr<px::Sprite> icon = px::Sprite::createWithFrameName(achieveIconNames[i] + ".png");
         icon->setPosition(at);
         addChild(icon, kZListEntry, kTagFirstResultIcon + i);
+        resultIcons[i] = icon;
     }
 }
 
@@ -282,7 +277,7 @@ void GameLayer::showResultMes() {
 
 void GameLayer::update_result(long levelSum) {
     for (int i = 0; i < kAchieveCount; ++i) {
-        if (px::Node* icon = childByTag(kTagFirstResultIcon + i))
+        if (px::Sprite* icon = resultIcons[i].get())
             icon->setColor(achievements[i].cleared ? kWhite : kOffGrey);
     }
 
@@ -306,7 +301,7 @@ void GameLayer::TouchResult(int x, int y) {
 
 void GameLayer::result_bubble(int index) {
     if (!isAchievement(index)) return;
-    const px::Node* icon = childByTag(kTagFirstResultIcon + index);
+    const px::Sprite* icon = resultIcons[index].get();
     if (!icon) return;
     px::engine().audio().playEffect(kSoundOk, false);
     if (cursorAnime) cursorAnime->setPosition(icon->position());

@@ -68,6 +68,7 @@ void showHint(GameLayer& layer, const char* frame, px::Vec2 position) {
     std::shared_ptr<px::Sprite> hint = px::Sprite::createWithFrameName(frame);
     hint->setPosition(position);
     layer.addChild(hint, kZTutorialPointer, kTagTutorialPointer);
+    layer.tutorialPointer = hint;
 }
 
 }  // namespace

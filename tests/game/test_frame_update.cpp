@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/game_app.h"
 #include "game/core/frame_update.h"
+#include "game/core/label_text.h"
 #include "game/data/game_layer.h"
 #include "platform/host_bridge.h"
 #include "px/engine.h"
@@ -24,7 +27,8 @@ protected:
     }
     ~FrameUpdateTest() override { setHost(nullptr); }
 
-    // The bonus window of the main screen with its time label (tag 191).
+    // The bonus window of the main screen with its time label (tag 191), held
+    // by the layer's handles as the main screen holds them.
     px::Label* addBonusWindow() {
         auto window = px::Sprite::create();
         auto label = px::make<px::Label>();
@@ -32,6 +36,7 @@ protected:
         window->addChild(label, 0, 191);
         layer_->addChild(window);
         layer_->videoTimeWindow = window;
+        layer_->bonusTimeLabel = label;
         return label.get();
     }
 };
@@ -175,6 +180,18 @@ TEST_F(FrameUpdateTest, WattsLabelAndThunderFollowTheWatts) {
     const float w = label->contentSize().width;
     EXPECT_FLOAT_EQ(thunder->position().x, layer_->visibleSize.width / 2 - (w / 2) * 0.73f - 27);
     EXPECT_FLOAT_EQ(thunder->position().y, 900);
+}
+
+// A label's text given in two parts reads as the two joined, also when only
+// a character in the middle or the length changes.
+TEST_F(FrameUpdateTest, ShowTextGivesTheLabelBothPartsJoined) {
+    auto label = px::Label::createWithSystemFont("", "fonts/arial.ttc", 22);
+    for (const auto& [head, tail] :
+         {std::pair{"毎秒 ", "1.5w"}, std::pair{"毎秒 1.", "5w"}, std::pair{"毎秒 ", "1.6w"},
+          std::pair{"毎秒 1.6", "w "}, std::pair{"毎秒 1.6w", ""}, std::pair{"", ""}}) {
+        showText(*label, head, tail);
+        EXPECT_EQ(label->string(), std::string(head) + tail);
+    }
 }
 
 TEST_F(FrameUpdateTest, CallUtilitiesActOnlyForGroupsOneToThree) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "game/data/number_format.h"
 
@@ -79,6 +80,27 @@ TEST(WattsFormatInto, NonFiniteValuesDoNotBreakTheText) {
     EXPECT_EQ(text, "infw");
     formatWattsInto(text, 0, -std::numeric_limits<double>::infinity(), 0);
     EXPECT_EQ(text, "-infw");
+}
+
+// The fixed buffer must hold the longest text whole: the largest doubles in
+// both styles, and the 1e17 watts cap.
+TEST(WattsFormatTo, TheLongestNumbersFitWhole) {
+    const double largest = std::numeric_limits<double>::max();
+    WattsText text;
+
+    const std::string_view commas = formatWattsTo(text, kNumberStyleComma, -largest, 2);
+    EXPECT_EQ(commas.size(), kWattsTextCapacity);  // 1 + 309 digits + 102 commas + ".00" + "w"
+    EXPECT_EQ(commas.substr(0, 16), "-179,769,313,486");
+    EXPECT_EQ(commas.substr(commas.size() - 15), "124,858,368.00w");
+
+    const std::string_view units = formatWattsTo(text, kNumberStyleUnits, largest, 2);
+    EXPECT_EQ(units.substr(0, 6), "179769");
+    const std::string_view unitsEnd = "京4026兆1841億w";  // the last 16 digits are 4026184124858368
+    EXPECT_EQ(units.size(), 293 + unitsEnd.size());       // the 293 digits above 京, then the end
+    EXPECT_EQ(units.substr(units.size() - unitsEnd.size()), unitsEnd);
+
+    EXPECT_EQ(formatWattsTo(text, kNumberStyleComma, 1e17, 2), "100,000,000,000,000,000.00w");
+    EXPECT_EQ(formatWattsTo(text, kNumberStyleUnits, 1e17, 2), "10京0000兆0000億w");
 }
 
 }  // namespace
