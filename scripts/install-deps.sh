@@ -13,6 +13,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   clang-14 clang-tidy-14 clang-format-14
   desktop-file-utils appstream util-linux
+  python3
 )
 
 missing=()

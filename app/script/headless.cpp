@@ -88,7 +88,11 @@ std::unique_ptr<px::Engine> makeScriptEngine(const HeadlessOptions& options, std
         platform = nullptr;
         return nullptr;
     }
-    engine->setStore(std::move(store));
+    if (options.wrapStore) {
+        engine->setStore(options.wrapStore(std::move(store)));
+    } else {
+        engine->setStore(std::move(store));
+    }
     px::Engine* logged = engine.get();
     engine->setWebViewHook(
         [logged](const std::string& fullPath) { logged->log().info("webview", fullPath); });

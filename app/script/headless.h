@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ struct HeadlessOptions {
     int screenWidth = 640;          // device pixels
     int screenHeight = 1136;
     bool echoLog = false;  // also print log lines to stderr as they happen
+    // Given the store file at every launch (restarts too), hands back the
+    // store the game gets: tools put a recording layer around it. Unset:
+    // the file's store itself.
+    std::function<std::unique_ptr<px::KeyValueStore>(std::unique_ptr<px::SqliteStore>)> wrapStore;
 };
 
 // The engine of a scripted run, headless or in the window: the scripted

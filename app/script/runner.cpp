@@ -8,6 +8,7 @@
 #include "app/script/session.h"
 #include "app/script/state_fields.h"
 #include "game/data/game_layer.h"
+#include "game/data/save_check.h"
 #include "game/data/save_layout.h"
 
 namespace purrlux::sim {
@@ -304,6 +305,7 @@ int ScriptRunner::execute(const Command& cmd) {
         {"dump", &ScriptRunner::dump},
         {"nodes", &ScriptRunner::nodes},
         {"store", &ScriptRunner::store},
+        {"check", &ScriptRunner::check},
         {"screenshot", &ScriptRunner::screenshot},
         {"expect", &ScriptRunner::expect},
     };
@@ -442,6 +444,13 @@ int ScriptRunner::store(const Command& cmd) {
     for (const auto& [key, value] : target_.engine().store().all()) all[key] = storeEntryJson(key, value);
     out_ << all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     return kExitOk;
+}
+
+// The save checker over the store as the game sees it now.
+int ScriptRunner::check(const Command& cmd) {
+    const std::vector<SaveProblem> problems = checkSave(target_.engine().store());
+    if (problems.empty()) return kExitOk;
+    return fail(cmd, "the save is inconsistent:\n" + describeProblems(problems));
 }
 
 int ScriptRunner::screenshot(const Command& cmd) {

@@ -42,6 +42,7 @@ constexpr Shape kShapes[] = {
     {"dump", 0, 0, "dump"},
     {"nodes", 0, 0, "nodes"},
     {"store", 0, 4, "store | store set KEY bool|int|double|string VALUE | store erase KEY"},
+    {"check", 0, 0, "check"},
     {"screenshot", 1, 1, "screenshot FILE"},
     {"expect", 3, 3, "expect NAME OP VALUE"},
 };

@@ -92,6 +92,7 @@ private:
     int dump(const Command& cmd);
     int nodes(const Command& cmd);
     int store(const Command& cmd);
+    int check(const Command& cmd);
     int screenshot(const Command& cmd);
     int expect(const Command& cmd);
 

@@ -10,6 +10,7 @@
 #include "app/script/script.h"
 #include "app/script/session.h"
 #include "purrlux/command_line.h"
+#include "tools/sim/crash_points.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int runSimulator(int argc, char** argv) {
     std::string screen;
     CLI::App app{"Runs the real game headless from a script (docs/simulator.md).", "purrlux-sim"};
     purrlux::cli::addVersionFlag(app);
-    app.add_option("SCRIPT", scriptPath, "the script file, or - for stdin")->required();
+    CLI::Option* scriptOption = app.add_option("SCRIPT", scriptPath, "the script file, or - for stdin");
     app.add_option("--store", options.storePath, "the save store file (default: a fresh temporary store)")
         ->type_name("PATH");
     CLI::Option* assets = app.add_option("--assets", options.assetsDir,
@@ -48,7 +49,22 @@ int runSimulator(int argc, char** argv) {
     CLI::Option* seedOption = app.add_option("--seed", seed, "seed both random sources")->type_name("N");
     app.add_option("--screen", screen, "screen size in device pixels (default 640x1136)")->type_name("WxH");
     app.add_flag("--verbose", options.echoLog, "print log lines to stderr as they happen");
+    std::string commitLogPath;
+    app.add_option("--commit-log", commitLogPath,
+                   "append one JSON line per durable store commit, and the run's counts at its end")
+        ->type_name("FILE");
+    std::string killText;
+    app.add_option("--kill-at", killText,
+                   "SIGKILL the run at the Nth frame, SQLite write or sync (before it) or commit (after it)")
+        ->type_name("frame:N|write:N|sync:N|commit:N");
+    std::string checkPath;
+    CLI::Option* checkOption =
+        app.add_option("--check-store", checkPath,
+                       "print a store file's keys and the save checker's findings as JSON, run no game")
+            ->type_name("FILE");
     if (const std::optional<int> done = purrlux::cli::parse(app, argc, argv, kExitMalformed)) return *done;
+    if (*checkOption) return purrlux::sim::checkStoreFile(checkPath);
+    if (!*scriptOption) return purrlux::cli::usageError(app, "SCRIPT is required", kExitMalformed);
     if (*seedOption) options.seed = seed;
     if (!screen.empty() && !parseScreen(screen, options.screenWidth, options.screenHeight))
         return purrlux::cli::usageError(app, "--screen needs WIDTHxHEIGHT, e.g. 1080x1920", kExitMalformed);
@@ -79,15 +95,42 @@ int runSimulator(int argc, char** argv) {
         return kExitMalformed;
     }
 
+    std::optional<purrlux::sim::KillPoint> kill;
+    if (!killText.empty() && !(kill = purrlux::sim::parseKillPoint(killText)))
+        return purrlux::cli::usageError(
+            app, "--kill-at needs frame:N, write:N, sync:N or commit:N with N >= 1", kExitMalformed);
     std::string error;
-    auto target = purrlux::sim::HeadlessTarget::create(options, error);
-    if (!target) {
-        std::cerr << "purrlux-sim: " << error << "\n";
-        return purrlux::sim::kExitFailed;
+    std::unique_ptr<purrlux::sim::CommitLog> commitLog;
+    if (!commitLogPath.empty() || kill) {
+        if (!purrlux::sim::installCrashPoints(kill, error)) {
+            std::cerr << "purrlux-sim: " << error << "\n";
+            return purrlux::sim::kExitFailed;
+        }
     }
-    purrlux::sim::ScriptRunner runner(*target, std::cout, std::cerr);
-    std::cout << std::flush;
-    return runner.runText(text, source);
+    if (!commitLogPath.empty()) {
+        if (!(commitLog = purrlux::sim::CommitLog::open(commitLogPath, error))) {
+            std::cerr << "purrlux-sim: " << error << "\n";
+            return purrlux::sim::kExitFailed;
+        }
+        options.wrapStore = [&log = *commitLog](std::unique_ptr<px::SqliteStore> file) {
+            return log.record(std::move(file));
+        };
+    }
+    int status = purrlux::sim::kExitFailed;
+    {
+        auto target = purrlux::sim::HeadlessTarget::create(options, error);
+        if (!target) {
+            std::cerr << "purrlux-sim: " << error << "\n";
+            return purrlux::sim::kExitFailed;
+        }
+        purrlux::sim::CountingTarget counted(*target);
+        purrlux::sim::ScriptRunner runner(counted, std::cout, std::cerr);
+        std::cout << std::flush;
+        status = runner.runText(text, source);
+    }
+    // After the store has closed, so the counts include its last writes.
+    if (commitLog) commitLog->writeEnd();
+    return status;
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""The kill campaign: SIGKILL a scripted play at every commit, at SQLite
+writes and syncs and at random frames, then check what the dead process left.
+
+One reference run of the play (purrlux-sim --commit-log) says what every
+commit made durable and how many frames, writes and syncs the run has. Each
+kill then runs the same play with one of them chosen (--kill-at), or kills it
+from outside after a random delay, and checks:
+
+  1. the commits the killed run logged are the reference's first ones (the
+     play is deterministic, so a kill point means the same moment every time);
+  2. the store file, as SQLite recovers it, holds exactly the state after the
+     last logged commit or after the one that was under way: nothing
+     committed is lost, nothing half-written shows (a kill right after commit
+     N must leave exactly state N);
+  3. the save checker finds nothing in that file (purrlux-sim --check-store);
+  4. the game starts on the file, loads it without setting it aside, passes
+     the checker in play and saves a state that passes it again
+     (after_kill.sim), and what it loaded is what was committed.
+
+Exit status 0 when every kill passes, 1 otherwise; every failure is printed
+with the command that reproduces it.
+"""
+
+import argparse
+import json
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PLAY = os.path.join(HERE, "play.sim")
+AFTER_KILL = os.path.join(HERE, "after_kill.sim")
+
+# The restarted game starts this many seconds after the last save stamp.
+RESTART_DELAY = 10
+
+
+def _number(entry):
+    return float(entry[1]) if entry and entry[0] != "bool" else None
+
+
+def _grows(old, new):
+    return old is not None and new is not None and _number(new) >= _number(old)
+
+
+def _turns_on(old, new):
+    return new == ["bool", True] and old in (None, ["bool", False], ["bool", True])
+
+
+def _video_runs_down(old, new):
+    # The bonus counts down with the time away and the seconds played.
+    return old is not None and new is not None and 0 <= _number(old) - _number(new) <= RESTART_DELAY + 10
+
+
+# What a restarted game may do to a committed key before the player touches
+# anything, and why; any other change to a committed key is a loss.
+START_RULES = {
+    "saveTime": _grows,  # every save stamps the clock
+    "DAT0": _grows,  # watts held: earning while away and while playing
+    "DAT4": _grows,  # all watts earned, likewise
+    "DAT3": _video_runs_down,
+    "MAR0": _turns_on,  # the new-item mark of an unlock replayed at start
+    "SEL0": lambda old, new: True,  # derived from the item flags; the checker holds it to them
+    "TUT0": lambda old, new: True,  # whether a tutorial board is open: what the screen shows now
+}
+
+
+def start_may_change(key, old, new):
+    if key in START_RULES:
+        return START_RULES[key](old, new)
+    # An unlock the kill cut short is replayed from its condition at start:
+    # cleared and on sale may only turn on.
+    if key.startswith("ACH") and (key.endswith("clr") or key.endswith("sel")):
+        return _turns_on(old, new)
+    return False
+
+
+def read_log(path):
+    """The commits of a commit log, and its end line (None when killed)."""
+    commits, end = [], None
+    if not os.path.exists(path):
+        return commits, end
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            entry = json.loads(line)
+            if entry.get("end"):
+                end = entry
+            else:
+                commits.append(entry)
+    return commits, end
+
+
+def states_after(commits):
+    """The store after 0, 1, ... N commits, starting from an empty store."""
+    states = [{}]
+    for commit in commits:
+        state = dict(states[-1])
+        for key, value in commit["changes"].items():
+            if value is None:
+                state.pop(key, None)
+            else:
+                state[key] = value
+        states.append(state)
+    return states
+
+
+def differences(expected, found, limit=6):
+    keys = sorted(set(expected) | set(found))
+    diff = [k for k in keys if expected.get(k) != found.get(k)]
+    shown = ", ".join(f"{k}: {expected.get(k)} -> {found.get(k)}" for k in diff[:limit])
+    return len(diff), shown
+
+
+class Campaign:
+    def __init__(self, sim, work, assets):
+        self.sim = sim
+        self.work = work
+        self.assets = assets
+
+    def sim_command(self, *args):
+        command = [self.sim]
+        if self.assets is not None:
+            command += ["--assets", self.assets]
+        return command + list(args)
+
+    def reference(self):
+        folder = os.path.join(self.work, "reference")
+        os.makedirs(folder, exist_ok=True)
+        store, log = os.path.join(folder, "save.sqlite"), os.path.join(folder, "commits.jsonl")
+        run = subprocess.run(
+            self.sim_command("--store", store, "--commit-log", log, PLAY), capture_output=True, text=True
+        )
+        if run.returncode != 0:
+            sys.exit(f"the reference run of {PLAY} failed ({run.returncode}):\n{run.stderr}")
+        commits, end = read_log(log)
+        if not end or not commits:
+            sys.exit("the reference run logged no commits or no end")
+        self.commits, self.end = commits, end
+        self.states = states_after(commits)
+        return end
+
+    def check_file(self, store, folder):
+        """The file as SQLite recovers it, read from a copy so the game later
+        recovers the original itself."""
+        copy = os.path.join(folder, "inspect.sqlite")
+        for suffix in ("", "-wal"):
+            if os.path.exists(store + suffix):
+                shutil.copyfile(store + suffix, copy + suffix)
+        run = subprocess.run(self.sim_command("--check-store", copy), capture_output=True, text=True)
+        try:
+            return json.loads(run.stdout)
+        except json.JSONDecodeError:
+            return {"values": {}, "problems": [f"--check-store failed ({run.returncode}): {run.stderr}"]}
+
+    def kill_once(self, plan):
+        """One kill and its checks. Returns (plan, failures, commits logged)."""
+        kind, value = plan
+        folder = tempfile.mkdtemp(prefix=f"{kind}-", dir=self.work)
+        store, log = os.path.join(folder, "save.sqlite"), os.path.join(folder, "commits.jsonl")
+        command = self.sim_command("--store", store, "--commit-log", log)
+        if kind == "outside":
+            process = subprocess.Popen(command + [PLAY], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            time.sleep(value)
+            process.send_signal(signal.SIGKILL)
+            process.communicate()
+            returncode = process.returncode
+        else:
+            command += ["--kill-at", f"{kind}:{value}"]
+            returncode = subprocess.run(command + [PLAY], capture_output=True).returncode
+        repro = " ".join(command + [PLAY])
+        failures = []
+        if kind != "outside" and returncode != -signal.SIGKILL:
+            failures.append(f"the run was not killed (exit {returncode})")
+            return plan, failures, repro, 0
+
+        logged, _ = read_log(log)
+        k = len(logged)
+        if [c["changes"] for c in logged] != [c["changes"] for c in self.commits[:k]]:
+            failures.append("the killed run's commits differ from the reference run's")
+            return plan, failures, repro, k
+
+        found = self.check_file(store, folder)
+        values = found["values"]
+        allowed = [k] if kind == "commit" else [k, k + 1]
+        if not any(n < len(self.states) and values == self.states[n] for n in allowed):
+            count, shown = differences(self.states[k], values)
+            failures.append(f"the file is not the state after commit {' or '.join(map(str, allowed))}: "
+                            f"{count} keys differ from state {k} ({shown})")
+        failures += [f"file: {p}" for p in found["problems"]]
+
+        failures += self.restart(store, folder, values)
+        shutil.rmtree(folder, ignore_errors=True) if not failures else None
+        return plan, failures, repro, k
+
+    def restart(self, store, folder, committed):
+        failures = []
+        log = os.path.join(folder, "restart.jsonl")
+        now = []
+        if committed.get("saveTime"):
+            now = ["--now", str(committed["saveTime"][1] + RESTART_DELAY)]
+        run = subprocess.run(
+            self.sim_command("--store", store, "--commit-log", log, *now, AFTER_KILL),
+            capture_output=True,
+            text=True,
+        )
+        if run.returncode != 0:
+            failures.append(f"the restart failed ({run.returncode}): {run.stderr.strip()}")
+        aside = [n for n in os.listdir(folder) if ".corrupt-" in n or ".replaced-" in n]
+        if aside:
+            failures.append(f"the restarted game set the save aside: {aside}")
+        if committed.get("Version") == ["string", "001"]:
+            restarted, _ = read_log(log)
+            state = states_after(restarted)[-1]
+            state = {**committed, **state}
+            lost = sorted(
+                k
+                for k in set(committed) | set(state)
+                if committed.get(k) != state.get(k) and not start_may_change(k, committed.get(k), state.get(k))
+            )
+            if lost:
+                failures.append(
+                    "the restarted game changed committed keys: "
+                    + ", ".join(f"{k}: {committed.get(k)} -> {state.get(k)}" for k in lost[:6])
+                )
+        final = self.check_file(store, folder)
+        failures += [f"after the restart: {p}" for p in final["problems"]]
+        return failures
+
+
+def plans(end, reference_seconds, args, rng):
+    """Every commit, every sync, writes and frames (all or a sample), and
+    kills from outside, up to the number asked for."""
+    chosen = [("commit", n) for n in range(1, end["commits"] + 1)]
+    chosen += [("sync", n) for n in range(1, end["syncs"] + 1)]
+    writes = list(range(1, end["writes"] + 1))
+    if args.writes < len(writes):
+        writes = sorted(rng.sample(writes, args.writes))
+    chosen += [("write", n) for n in writes]
+    chosen += [("outside", round(rng.uniform(0, reference_seconds), 3)) for _ in range(args.outside)]
+    frames_left = max(0, args.kills - len(chosen))
+    chosen += [("frame", rng.randint(1, end["frames"])) for _ in range(frames_left)]
+    return chosen
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sim", required=True, help="the purrlux-sim executable")
+    parser.add_argument("--assets", help="the asset pack (default: the simulator's own choice)")
+    parser.add_argument("--kills", type=int, default=150, help="kills in all (random frames fill up)")
+    parser.add_argument("--writes", type=int, default=40, help="SQLite writes to kill at (all if more)")
+    parser.add_argument("--outside", type=int, default=8, help="kills from outside at a random moment")
+    parser.add_argument("--seed", type=int, default=1, help="picks the random frames, writes and delays")
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--work", help="folder for the runs (default: a temporary one, removed)")
+    args = parser.parse_args()
+
+    work = args.work or tempfile.mkdtemp(prefix="purrlux-kill-")
+    os.makedirs(work, exist_ok=True)
+    campaign = Campaign(os.path.abspath(args.sim), work, args.assets)
+    started = time.monotonic()
+    end = campaign.reference()
+    reference_seconds = time.monotonic() - started
+    rng = random.Random(args.seed)
+    chosen = plans(end, reference_seconds, args, rng)
+    print(f"kill campaign: the play has {end['frames']} frames, {end['commits']} commits, "
+          f"{end['writes']} SQLite writes and {end['syncs']} syncs; {len(chosen)} kills, seed {args.seed}",
+          flush=True)
+
+    failed = 0
+    covered = set()
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for plan, failures, repro, logged in pool.map(campaign.kill_once, chosen):
+            covered.add(logged)
+            if failures:
+                failed += 1
+                print(f"FAIL {plan[0]}:{plan[1]} (after {logged} commits)\n  " + "\n  ".join(failures) +
+                      f"\n  reproduce: {repro}", flush=True)
+    kinds = {}
+    for kind, _ in chosen:
+        kinds[kind] = kinds.get(kind, 0) + 1
+    print(f"kill campaign: {len(chosen)} kills ({', '.join(f'{n} {k}' for k, n in sorted(kinds.items()))}), "
+          f"{len(covered)} of {end['commits'] + 1} commit counts seen at a kill, {failed} failed, "
+          f"{time.monotonic() - started:.1f} s")
+    if not args.work and failed == 0:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
