@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Static checks of our own sources, both must be clean:
+# Static checks of our own sources, all must be clean:
 #   1. clang-format (the repo's .clang-format): fails on any file that is not
 #      formatted; `clang-format-14 -i FILE` fixes it.
-#   2. clang-tidy (.clang-tidy: bugprone-* and performance-*), in parallel
+#   2. the game's folders include one another one way only (data at the
+#      bottom, economy at the top);
+#   3. clang-tidy (.clang-tidy: bugprone-* and performance-*), in parallel
 #      over every source file of the clang build's compile database.
 # JOBS=N limits the parallelism (default: every core).
 set -euo pipefail
@@ -14,6 +16,23 @@ ours='^(engine|game|platform|app|cli|tools|tests|bench)/.*\.(cpp|h)$'
 echo "lint: clang-format"
 mapfile -t files < <(git ls-files | grep -E "$ours")
 clang-format-14 --dry-run --Werror "${files[@]}"
+
+echo "lint: layering"
+# Inside the game, includes point down only: data <- core <- draw, meta <- economy.
+# A folder listed here may include only itself and the folders after its colon.
+layering_ok=true
+for rule in data: core:data draw:data,core meta:data,core economy:data,core,draw,meta; do
+  folder="${rule%%:*}"
+  allowed="$folder,${rule#*:}"
+  while IFS= read -r hit; do
+    target="$(sed -E 's|.*#include "game/([a-z_]+)/.*|\1|' <<<"$hit")"
+    if [[ ",$allowed," != *",$target,"* ]]; then
+      echo "$hit: game/$folder must not include game/$target"
+      layering_ok=false
+    fi
+  done < <(grep -rnE '^#include "game/[a-z_]+/' "game/$folder" || true)
+done
+$layering_ok || { echo "lint: an include points up the layers (docs/ARCHITECTURE.md)"; exit 1; }
 
 echo "lint: clang-tidy (${#files[@]} files tracked, $jobs jobs)"
 # The compile database of the clang preset; configuring is enough, nothing

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "game/core/label_text.h"
+#include "game/data/facility_rules.h"
 #include "game/data/game_layer.h"
 #include "game/data/number_format.h"
 #include "game/data/registry.h"
-#include "game/economy/facility_rules.h"
 #include "platform/host_bridge.h"
 #include "px/engine.h"
 

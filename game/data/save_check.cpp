@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "game/data/catalogue_data.h"
+#include "game/data/facility_rules.h"
 #include "game/data/save_layout.h"
-#include "game/economy/facility_rules.h"
 
 namespace purrlux {
 

@@ -10,11 +10,11 @@
 
 #include "game/core/label_text.h"
 #include "game/core/ui_style.h"
+#include "game/data/facility_rules.h"
 #include "game/data/game_layer.h"
 #include "game/data/number_format.h"
 #include "game/data/registry.h"
 #include "game/data/save_io.h"
-#include "game/economy/facility_rules.h"
 #include "px/engine.h"
 
 namespace purrlux {

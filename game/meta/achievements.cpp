@@ -11,10 +11,10 @@
 #include "game/core/list_gesture.h"
 #include "game/core/screen_parts.h"
 #include "game/core/ui_style.h"
+#include "game/data/facility_rules.h"
 #include "game/data/game_layer.h"
 #include "game/data/number_format.h"
 #include "game/data/registry.h"
-#include "game/economy/facility_rules.h"
 #include "game/meta/achievement_rules.h"
 #include "px/engine.h"
 

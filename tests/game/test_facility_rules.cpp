@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/data/catalogue_data.h"
-#include "game/economy/facility_rules.h"
+#include "game/data/facility_rules.h"
 
 namespace purrlux {
 namespace {

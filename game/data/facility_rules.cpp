@@ -1,4 +1,4 @@
-#include "game/economy/facility_rules.h"
+#include "game/data/facility_rules.h"
 
 #include <algorithm>
 #include <cmath>
