@@ -547,14 +547,16 @@ int runInteractive(const Settings& s) {
     loop.applyFrameSize();
     app->applicationDidFinishLaunching();
     double lastBackupPlay = 0;
+    purrlux::BackgroundBackups hourly(storePath);
     loop.setAfterFrame([&](px::sdl::Loop& l) {
         watch.afterFrame(l);
         if (!notices.empty()) passNotices();
         host.showNotices();
         if (l.stats().playSeconds - lastBackupPlay >= purrlux::kBackupPlaySeconds) {
             lastBackupPlay = l.stats().playSeconds;
-            purrlux::takeBackup(engine, storePath, "an hour of play");
+            hourly.request(engine, "an hour of play");
         }
+        hourly.passLog(engine.log());
         if (s.frames < 0 || static_cast<long long>(l.stats().frames) < s.frames) return;
         if (!s.screenshotPath.empty()) {
             px::Image shot;
@@ -571,6 +573,8 @@ int runInteractive(const Settings& s) {
     } else {
         loop.run();
     }
+    hourly.waitIdle();
+    hourly.passLog(engine.log());
     if (s.stats) watch.print(loop, *window);
     loopRef = nullptr;
     purrlux::setHost(nullptr);

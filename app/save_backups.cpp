@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -127,6 +128,11 @@ std::vector<BackupFile> SaveBackups::list() const {
 }
 
 std::optional<BackupFile> SaveBackups::take(const std::tm& localNow, std::string& error) {
+    // The hourly copy runs on a worker thread, the others on the frame
+    // thread: one at a time, so two never pick the same free name or prune
+    // under each other.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
     BackupFile file;
     file.stamp = backupStamp(localNow);
     std::error_code ec;

@@ -53,7 +53,7 @@ public:
     std::vector<BackupFile> list() const;
 
     // Copies the save now and prunes the folder. The new file, or nullopt
-    // with `error`.
+    // with `error`. Safe from any thread: copies are taken one at a time.
     std::optional<BackupFile> take(const std::tm& localNow, std::string& error);
 
     // Replaces the save (not open anywhere: the caller holds the save lock)

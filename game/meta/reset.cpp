@@ -98,6 +98,9 @@ void GameLayer::debug4_cback() {
 void GameLayer::data_clear() {
     const float w = visibleSize.width;
     px::engine().audio().playEffect(kSoundOk, false);
+    // A host that keeps backups copies the save as it stands, so a reset
+    // pressed by mistake can be undone; without one this does nothing.
+    px::engine().backupSave("reset");
     if (popupMenu) popupMenu->removeFromParent(true);
     for (int k = 0; k < kLineCount; ++k) {
         if (px::Label* line = dialogLine(*this, k)) line->setString(kBlankLine);

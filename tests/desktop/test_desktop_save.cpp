@@ -1,6 +1,7 @@
 // What keeps the desktop save safe, without a window: the backup retention
-// rule, online backups of a live store, starting from the newest good backup
-// when the save is damaged, the one-game-per-save lock across processes,
+// rule, online backups of a live store, the game's data reset backed up
+// before it wipes, starting from the newest good backup when the save is
+// damaged, the one-game-per-save lock across processes,
 // and a folder that cannot be written.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "app/desktop_save.h"
+#include "app/game_app.h"
 #include "app/save_backups.h"
 #include "app/save_lock.h"
+#include "game/data/game_layer.h"
 #include "px/engine.h"
 #include "px/platform.h"
 #include "px/store.h"
@@ -189,6 +192,76 @@ TEST(SaveBackups, TheDataResetsBackupRequestCopiesTheSaveAsItWasBeforeTheWipe) {
     const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 321);
+}
+
+TEST(BackgroundBackups, CopiesWhatWasWrittenBeforeTheRequestAndLogsOnlyOnTheCallersTurn) {
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    px::Engine engine;
+    engine.log().setEchoToStderr(false);
+    engine.setStore(px::SqliteStore::open(save, engine.log()));
+    purrlux::BackgroundBackups backups(save);
+    EXPECT_FALSE(backups.request(engine, "an hour of play")) << "no complete save: nothing to copy";
+
+    engine.store().setString("Version", "001");
+    engine.store().setDouble("DAT0", 100);  // not flushed: the request flushes on this thread
+    ASSERT_TRUE(backups.request(engine, "an hour of play"));
+    backups.waitIdle();
+    EXPECT_FALSE(engine.log().contains("backup (an hour of play)")) << "the worker never writes the log";
+    backups.passLog(engine.log());
+    EXPECT_TRUE(engine.log().contains("backup (an hour of play)"));
+
+    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 100);
+}
+
+TEST(BackgroundBackups, ACopyAskedForRightBeforeQuittingIsFinished) {
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    writePlayedSave(save, 250);
+    px::Engine engine;
+    engine.log().setEchoToStderr(false);
+    engine.setStore(px::SqliteStore::open(save, engine.log()));
+    {
+        purrlux::BackgroundBackups backups(save);
+        ASSERT_TRUE(backups.request(engine, "an hour of play"));
+    }
+    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 250);
+}
+
+TEST(SaveBackups, TheGamesDataResetIsBackedUpBeforeTheWipe) {
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    px::EngineParts parts;
+    parts.platform = std::make_unique<px::ScriptedPlatform>();
+    px::Engine engine(std::move(parts));
+    engine.log().setEchoToStderr(false);
+    engine.setStore(px::SqliteStore::open(save, engine.log()));
+    purrlux::installSaveBackupHook(engine, save);
+    std::unique_ptr<purrlux::GameApp> app = purrlux::libraryMain();
+    app->applicationDidFinishLaunching();
+    auto* game = dynamic_cast<purrlux::GameLayer*>(engine.director().runningScene()->children()[0].get());
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 600 && purrlux::GameLayer::_gamestatus != purrlux::STATE_TITLE; ++i)
+        engine.director().frame(1.0 / 60);
+    ASSERT_EQ(purrlux::GameLayer::_gamestatus, purrlux::STATE_TITLE);
+    purrlux::GameLayer::_watnow = 4321;
+    while (game->saveStep < 26) game->all_save();
+    ASSERT_TRUE(purrlux::SaveBackups(save).list().empty());
+
+    game->debugAction4();
+    for (int i = 0; i < 20; ++i) engine.director().frame(1.0 / 60);
+    game->data_clear();
+
+    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
+    ASSERT_EQ(all.size(), 1u) << "the reset takes one backup";
+    EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 4321);
+    EXPECT_EQ(engine.store().getDouble("DAT0"), 0) << "the save itself is the new game";
+    EXPECT_TRUE(engine.log().contains("backup (reset)"));
+    app.reset();
 }
 
 TEST(SaveLock, ASecondHolderIsRefusedUntilTheFirstProcessDiesEvenBySigkill) {
