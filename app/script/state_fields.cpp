@@ -341,6 +341,7 @@ std::vector<StateField> buildFields() {
     PX_FIELD(listTouchedIndex);
     PX_FIELD(listScroll);
     PX_FIELD(listVelocity);
+    PX_FIELD(listPlacedFor);
     PX_FIELD(frameCount);
     PX_FIELD(detailBusy);
     PX_FIELD(achievePopupPhase);
@@ -527,6 +528,10 @@ void visitHandles(const GameLayer& layer, const HandleVisitor& visit) {
     PX_HANDLE(bonusTimeLabel);
     PX_HANDLE(resultIcons);
     PX_HANDLE(resultLabels);
+    PX_HANDLE(shopIcons);
+    PX_HANDLE(shopHint);
+    PX_HANDLE(catCells);
+    PX_HANDLE(drawButtons);
 #undef PX_HANDLE
 }
 

@@ -1,6 +1,8 @@
 #include "game/core/list_gesture.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 
 #include "game/data/game_layer.h"
 
@@ -33,9 +35,35 @@ bool covers(const px::Node& node, const px::Node& layer, px::Vec2 point) {
 
 }  // namespace
 
+px::Node* listEntry(const GameLayer& layer, const ListShape& list, int index) {
+    if (index < 0 || index >= list.entryCount) return nullptr;
+    // The screens keep a handle to every entry they build, one array per list.
+    const auto entryIn = [index](std::span<const px::Handle<px::Sprite>> entries) -> px::Node* {
+        return static_cast<std::size_t>(index) < entries.size()
+                   ? entries[static_cast<std::size_t>(index)].get()
+                   : nullptr;
+    };
+    switch (list.firstTag) {
+        case kTagFirstResultIcon:
+            return entryIn(layer.resultIcons);
+        case kTagFirstShopRow:
+            return entryIn(layer.shopIcons);
+        case kTagFirstCatCell:
+            return entryIn(layer.catCells);
+        default:
+            return nullptr;
+    }
+}
+
+bool listNeedsPlacing(double& placedFor, double scroll) {
+    if (placedFor == scroll) return false;  // never true for kListNotPlaced
+    placedFor = scroll;
+    return true;
+}
+
 int listEntryAt(const GameLayer& layer, const ListShape& list, px::Vec2 point) {
     for (int i = 0; i < list.entryCount; ++i) {
-        const px::Node* entry = layer.childByTag(list.firstTag + i);
+        const px::Node* entry = listEntry(layer, list, i);
         if (entry && covers(*entry, layer, point)) return i;
     }
     return kNone;

@@ -14,6 +14,10 @@
 #include "game/data/registry.h"
 #include "px/types.h"
 
+namespace px {
+class Node;
+}
+
 namespace purrlux {
 
 class GameLayer;
@@ -40,9 +44,19 @@ struct ListGesture {
 
 // The list fields of the layer as one gesture.
 ListGesture listGestureOf(GameLayer& layer);
+// Entry `index` of the list as the screen keeps it; nullptr when it is not
+// there (out of range, not built, or removed).
+px::Node* listEntry(const GameLayer& layer, const ListShape& list, int index);
 // The first entry of the list whose node, as drawn, covers a point of the
 // layer's space; kNone for none.
 int listEntryAt(const GameLayer& layer, const ListShape& list, px::Vec2 point);
+
+// Placing every entry of a list costs a frame more than the rest of it, so a
+// screen places them again only when the scroll moved since it last did;
+// kListNotPlaced (a screen opening, the order changing) makes the next frame
+// place them. True when they need placing for `scroll`, and notes that they
+// are placed for it from now on.
+bool listNeedsPlacing(double& placedFor, double scroll);
 
 // A press becomes a drag once the finger has moved this far.
 inline constexpr int kListDragDistance = 21;

@@ -33,7 +33,7 @@ void letGoOfPress(GameLayer& layer, const ListShape& list) {
             layer.shopSelected = kNone;
             break;
         case STATE_COLLECTION:
-            if (px::Node* cell = layer.childByTag(list.firstTag + layer.listTouchedIndex))
+            if (px::Node* cell = listEntry(layer, list, layer.listTouchedIndex))
                 cell->setColor(px::Color3B::white());
             break;
         default:
@@ -136,7 +136,7 @@ void GameLayer::onTouchEnded(const px::Touch& touch) {
             } else if (row != kNone) {
                 playOk();
                 if (cursorAnime) {
-                    if (const px::Node* icon = childByTag(kTagFirstShopRow + row)) {
+                    if (const px::Node* icon = listEntry(*this, list, row)) {
                         cursorAnime->setPosition(icon->position());
                     }
                 }

@@ -182,6 +182,7 @@ public:
     int listTouchedIndex = 0;
     double listScroll = 0;
     double listVelocity = 0;
+    double listPlacedFor = kListNotPlaced;  // the scroll the list's entries were last placed for
     int frameCount = 0;
     bool detailBusy = false;
     int achievePopupPhase = 0;
@@ -278,6 +279,10 @@ public:
     px::Handle<px::Label> bonusTimeLabel;
     px::Handle<px::Sprite> resultIcons[kAchieveCount];
     px::Handle<px::Label> resultLabels[kResultLabelCount];
+    px::Handle<px::Sprite> shopIcons[kItemCount];
+    px::Handle<px::Label> shopHint;
+    px::Handle<px::Sprite> catCells[kNekoCount];
+    px::Handle<px::MenuItem> drawButtons[kGachaKindCount];  // in gachaButtonMenu
 
     // Saved progress.
     bool infoBoardOpen = false;

@@ -11,6 +11,8 @@
 // Free of the engine: tools and rule tests include it as plain data.
 #pragma once
 
+#include <limits>
+
 namespace purrlux {
 
 // ---- game-wide constants ----------------------------------------------------
@@ -155,6 +157,8 @@ inline constexpr int kListPressed = 1;  // pressed on an entry
 inline constexpr int kListDragging = 2;
 inline constexpr int kListReleased = 3;  // released after a drag
 inline constexpr int kListCoasting = 4;
+// listPlacedFor before a list's entries are first placed (list_gesture.h).
+inline constexpr double kListNotPlaced = std::numeric_limits<double>::quiet_NaN();
 // The icon grids of the results and the shop (ui_style.h, iconGridPlace): six
 // columns 100 apart, the first at (middle of the screen - 250, 580) unscrolled.
 inline constexpr int kIconGridColumns = 6;

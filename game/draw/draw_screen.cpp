@@ -34,8 +34,7 @@ const char* const kDrawButtonFrames[kGachaKindCount][2] = {
 const char* const kDrawActions[kGachaKindCount] = {"gachaAction0", "gachaAction1", "gachaAction2"};
 
 px::MenuItem* drawButton(GameLayer& g, int kind) {
-    return g.gachaButtonMenu ? g.gachaButtonMenu->childByTagAs<px::MenuItem>(kTagFirstDrawButton + kind)
-                             : nullptr;
+    return g.gachaButtonMenu ? g.drawButtons[kind].get() : nullptr;
 }
 
 void setAffordable(px::MenuItem* item, bool on) {
@@ -151,6 +150,7 @@ void GameLayer::showGacha() {
                 if (k == 2) gachaAction2();
             });
         item->setTag(kTagFirstDrawButton + k);
+        drawButtons[k] = item;
         std::shared_ptr<px::Label> shadow = label("", 0.7f);
         shadow->setColor(kBlack);
         shadow->setPosition(283, 40);

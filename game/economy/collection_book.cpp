@@ -81,8 +81,8 @@ void addRarity(GameLayer& g, int cat, bool fadeIn) {
 }
 
 void setCellsVisible(GameLayer& g, bool visible) {
-    for (int tag = kTagFirstCatCell; tag <= kTagLastCatCell; ++tag) {
-        if (px::Node* cell = g.childByTag(tag)) cell->setVisible(visible);
+    for (const px::Handle<px::Sprite>& handle : g.catCells) {
+        if (px::Sprite* cell = handle.get()) cell->setVisible(visible);
     }
 }
 
@@ -109,13 +109,15 @@ px::ActionPtr panelRise() {
 // ---- the grid ----------------------------------------------------------------
 
 void GameLayer::showZukanButton() {
+    listPlacedFor = kListNotPlaced;  // cells kept from before are placed again on the first frame
     for (int i = 0; i < kNekoCount; ++i) {
-        if (childByTag(kTagFirstCatCell + i)) continue;
+        if (catCells[i]) continue;
         const bool owned = nekoOwned[i] != kStageMissing;
         std::shared_ptr<px::Sprite> cell = px::Sprite::create(owned ? "get_window.png" : "no_window.png");
         cell->setPosition(cellPlace(*this, i));
         cell->setOpacity(0);
         addChild(cell, kZListEntry, kTagFirstCatCell + i);
+        catCells[i] = cell;
         if (owned) {
             std::shared_ptr<px::Sprite> picture =
                 px::Sprite::createWithFrameName("ss" + nekoNumbers[i] + ".png");
@@ -136,8 +138,9 @@ void GameLayer::showZukanButton() {
 void GameLayer::update_zukan() {
     ListGesture gesture = listGestureOf(*this);
     listCoast(gesture, bookListShape());
+    if (!listNeedsPlacing(listPlacedFor, listScroll)) return;
     for (int i = 0; i < kNekoCount; ++i) {
-        if (px::Node* cell = childByTag(kTagFirstCatCell + i)) cell->setPosition(cellPlace(*this, i));
+        if (px::Sprite* cell = catCells[i].get()) cell->setPosition(cellPlace(*this, i));
     }
 }
 
@@ -153,7 +156,7 @@ void GameLayer::TouchZukan(int x, int y) {
     const bool collected = isCatIndex(index) && nekoOwned[index] != kStageMissing;
     listPress(gesture, y, index, collected);
     if (!collected) return;
-    if (px::Node* cell = childByTag(kTagFirstCatCell + index)) cell->setColor(kYellow);
+    if (px::Sprite* cell = catCells[index].get()) cell->setColor(kYellow);
 }
 
 // ---- the detail view -----------------------------------------------------------
@@ -230,7 +233,9 @@ void GameLayer::syousai_paraon() {
 }
 
 void GameLayer::syousai_cback() {
-    if (px::Node* cell = childByTag(kTagFirstCatCell + listTouchedIndex)) cell->setColor(kWhite);
+    if (isCatIndex(listTouchedIndex)) {
+        if (px::Sprite* cell = catCells[listTouchedIndex].get()) cell->setColor(kWhite);
+    }
     detailBusy = false;
     setMenuEnabled(subBackMenu.get(), true);
 }
@@ -313,7 +318,7 @@ void GameLayer::syousai_back() {
         const int r = detailNeko / 5 - 2;
         listScroll = r < 1 ? 0 : std::min(155.0 * r, bookListShape().maxScroll);
         for (int i = 0; i < kNekoCount; ++i) {
-            if (px::Node* cell = childByTag(kTagFirstCatCell + i)) cell->setPosition(cellPlace(*this, i));
+            if (px::Sprite* cell = catCells[i].get()) cell->setPosition(cellPlace(*this, i));
         }
     }
 }

@@ -64,6 +64,7 @@ void GameLayer::midAction2() {
     showItemLabel();
     listTouchMode = kListIdle;
     listScroll = 0;
+    listPlacedFor = kListNotPlaced;
     showItem();
     shopsort();
     place_shopitems();
@@ -101,6 +102,7 @@ void GameLayer::showItemLabel() {
         hint->setPosition(w / 2 + w, kHintY);
         hint->setOpacity(0);
         addChild(hint, kZSubLabel, kTagHint);
+        shopHint = hint;
         hint->runAction(hintRun(w));
     }
     const char* const texts[kLineCount] = {kNameCaption, kPriceCaption, kBlankLine, kBlankLine};
@@ -118,17 +120,19 @@ void GameLayer::showItemLabel() {
 
 void GameLayer::showItem() {
     for (int i = 0; i < kItemCount; ++i) {
-        if (childByTag(kTagFirstIcon + i)) continue;
+        if (shopIcons[i]) continue;
         std::shared_ptr<px::Sprite> icon = px::Sprite::createWithFrameName(itemIconNames[i] + ".png");
         const int row = i / kIconGridColumns;  // whole rows
         icon->setPosition(70 + kIconGridSpacing * static_cast<float>(i % kIconGridColumns),
                           -200 - kIconGridSpacing * static_cast<float>(row));
         addChild(icon, kZListEntry, kTagFirstIcon + i);
+        shopIcons[i] = icon;
     }
 }
 
 void GameLayer::shopsort() {
     shopSortOrder(items, shopOrder, shopPrices);
+    listPlacedFor = kListNotPlaced;  // the icons change places
 }
 
 void GameLayer::place_shopitems() {
@@ -137,8 +141,7 @@ void GameLayer::place_shopitems() {
     for (int k = 0; k < shown; ++k) {
         const int item = shopOrder[k];
         if (!isItem(item)) continue;  // a sale count above the items really on sale
-        if (px::Node* icon = childByTag(kTagFirstIcon + item))
-            icon->setPosition(iconGridPlace(w, k, listScroll));
+        if (px::Sprite* icon = shopIcons[item].get()) icon->setPosition(iconGridPlace(w, k, listScroll));
     }
 }
 
@@ -166,11 +169,11 @@ void GameLayer::shopmesset(int item) {
 void GameLayer::update_shop() {
     const float w = visibleSize.width;
     for (int i = 0; i < kItemCount; ++i) {
-        if (px::Node* icon = childByTag(kTagFirstIcon + i))
+        if (px::Sprite* icon = shopIcons[i].get())
             icon->setColor(items[i].price <= _watnow ? kWhite : kTooDear);
     }
 
-    if (px::Node* hint = childByTag(kTagHint); hint && hint->position().x <= w / 2 - w) {
+    if (px::Label* hint = shopHint.get(); hint && hint->position().x <= w / 2 - w) {
         hint->setPosition(w / 2 + w, kHintY);
         hint->runAction(hintRun(w));
     }
@@ -188,7 +191,7 @@ void GameLayer::update_shop() {
     ListGesture gesture = listGestureOf(*this);
     listCoast(gesture, shopListShape(_sellitem));
 
-    place_shopitems();
+    if (listNeedsPlacing(listPlacedFor, listScroll)) place_shopitems();
 }
 
 // ---- touches ----------------------------------------------------------------------
@@ -237,8 +240,8 @@ void GameLayer::shop_buy(int item) {
     }
 
     shopsort();
-    for (int i = 0; i < kItemCount; ++i) {
-        if (px::Node* icon = childByTag(kTagFirstIcon + i)) icon->setPosition(kIconParked);
+    for (const px::Handle<px::Sprite>& handle : shopIcons) {
+        if (px::Sprite* icon = handle.get()) icon->setPosition(kIconParked);
     }
     place_shopitems();
     shopNewItemFlag = false;

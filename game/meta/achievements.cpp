@@ -176,6 +176,7 @@ void GameLayer::midAction1() {
 
     listTouchMode = kListIdle;
     listScroll = 0;
+    listPlacedFor = kListNotPlaced;
 
     showResultButton();
     showResultLabel();
@@ -284,7 +285,7 @@ void GameLayer::update_result(long levelSum) {
     ListGesture gesture = listGestureOf(*this);
     listCoast(gesture, resultsListShape());
 
-    showResultButton();
+    if (listNeedsPlacing(listPlacedFor, listScroll)) showResultButton();
     setRunningTotals(*this);
     setFacilityCountLine(*this, levelSum, false);
 }
