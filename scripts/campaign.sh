@@ -27,16 +27,19 @@ build_release_sim() {
 }
 
 # Kills a scripted play at every commit, SQLite write and sync and at random
-# frames, and checks every store it leaves (tests/campaign/kill_campaign.py).
+# frames, and the desktop game in a window (a private Xvfb when there is no
+# display) a few times, and checks every store they leave
+# (tests/campaign/kill_campaign.py).
 kill_campaign() {
   build_release_sim
-  local args=(--sim build/release/tools/sim/purrlux-sim --jobs "$jobs")
+  cmake --build --preset release -j "$jobs" --target purrlux
+  local args=(--sim build/release/tools/sim/purrlux-sim --desktop build/release/app/purrlux --jobs "$jobs")
   if [ "$1" = "full" ]; then
-    args+=(--kills 1000 --writes 1000000 --outside 50)
+    args+=(--kills 1000 --writes 1000000 --outside 50 --desktop-kills 10)
   else
-    args+=(--kills 150 --writes 40 --outside 8)
+    args+=(--kills 150 --writes 40 --outside 8 --desktop-kills 2)
   fi
-  python3 tests/campaign/kill_campaign.py "${args[@]}"
+  bash tests/desktop/run_with_display.sh python3 tests/campaign/kill_campaign.py "${args[@]}"
 }
 
 campaigns=(kill)

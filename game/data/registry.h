@@ -19,6 +19,10 @@ namespace purrlux {
 
 // Facilities (shisetsu) on the main screen; tables indexed by facility.
 inline constexpr int kShisetsuCount = 10;
+// The facility bought by petting (its output is per tap), and the one whose
+// first level brings the socket up on the main screen.
+inline constexpr int kFacilityFromTap = 0;
+inline constexpr int kFacilityWithSocket = 3;
 // Achievements (results icons), shop items (one per achievement) and cats of
 // the collection book; tables and tag ranges are indexed by them.
 inline constexpr int kAchieveCount = 96;

@@ -7,6 +7,7 @@
 
 #include "game/data/catalogue_data.h"
 #include "game/data/facility_rules.h"
+#include "game/data/registry.h"
 #include "game/data/save_layout.h"
 
 namespace purrlux {
@@ -98,6 +99,17 @@ void checkSaleCount(const px::KeyValueStore& store, std::vector<SaveProblem>& pr
                                                             " items are on sale and not bought"});
 }
 
+// The lamp and the socket come on in the commit of the purchase that brings
+// them (the first watts per second, the first ソケットさん).
+void checkLampAndSocket(const px::KeyValueStore& store, std::vector<SaveProblem>& problems) {
+    if (readNumber(store, SaveId::PerSecond) > 0 && readNumber(store, SaveId::LightOn) == 0)
+        problems.push_back({saveKey(SaveId::LightOn), "is off, but the facilities give watts per second"});
+    if (readNumber(store, SaveId::FacilityLevel, kFacilityWithSocket) > 0 &&
+        readNumber(store, SaveId::SocketShown) == 0)
+        problems.push_back(
+            {saveKey(SaveId::SocketShown), "is off, but facility 3 (the socket's) has a level"});
+}
+
 bool sameOutput(double saved, double derived) {
     return std::fabs(saved - derived) <= 1e-9 * std::max(1.0, std::fabs(derived));
 }
@@ -138,6 +150,7 @@ std::vector<SaveProblem> checkSave(const px::KeyValueStore& store) {
     }
     checkLayout(store, problems);
     checkSaleCount(store, problems);
+    checkLampAndSocket(store, problems);
     // Outputs computed from values out of range (NaN, say) say nothing more.
     if (problems.empty()) checkOutputs(store, problems);
     return problems;

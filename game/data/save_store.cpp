@@ -439,11 +439,33 @@ void keepUnusableSave(px::KeyValueStore& kv) {
 // A save whose count fell behind its flags (an unlock killed before the count
 // was written, by builds before the unlock saved both at once) heals here;
 // otherwise the shop would lay out one icon fewer for good.
-void repairSaleCount(GameLayer& g) {
+bool repairSaleCount(GameLayer& g) {
     const int derived = itemsOnSaleNotBought(g.items);
-    if (derived == GameLayer::_sellitem) return;
+    if (derived == GameLayer::_sellitem) return false;
     logRepair(saveKey(SaveId::SellItems), GameLayer::_sellitem, derived);
     GameLayer::_sellitem = static_cast<std::int16_t>(derived);
+    return true;
+}
+
+// The lamp lights with the first watts per second and the socket comes up
+// with the first ソケットさん, and the main screen shows them from these flags
+// alone: a save whose flags fell behind (a purchase killed before they were
+// written, by builds before they were saved with it) would keep them off for
+// good.
+bool repairLampAndSocket(GameLayer& g) {
+    bool repaired = false;
+    if (!g.lightOn && GameLayer::_plussec > 0) {
+        logRepair(saveKey(SaveId::LightOn), 0, 1);
+        g.lightOn = true;
+        repaired = true;
+    }
+    if (!g.socketShown && facilityCount() > kFacilityWithSocket &&
+        GameLayer::_shisetsu[kFacilityWithSocket].level != 0) {
+        logRepair(saveKey(SaveId::SocketShown), 0, 1);
+        g.socketShown = true;
+        repaired = true;
+    }
+    return repaired;
 }
 
 }  // namespace
@@ -474,7 +496,15 @@ void GameLayer::dataload() {
                 }
         }
     }
-    repairSaleCount(*this);
+    const bool saleCountRepaired = repairSaleCount(*this);
+    const bool flagsRepaired = repairLampAndSocket(*this);
+    // What was derived again is saved at once, in one commit, so the store
+    // heals too rather than only this run's copy of it.
+    if (saleCountRepaired || flagsRepaired) {
+        for (const SaveId id : {SaveId::SellItems, SaveId::LightOn, SaveId::SocketShown})
+            writeSaveKey(*this, id);
+        kv.flush();
+    }
     // The outputs per tap and per second are taken as saved, not recomputed.
 }
 

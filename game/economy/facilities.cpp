@@ -27,8 +27,6 @@ constexpr float kUpperRowY = 915;
 constexpr float kRowGap = 90;
 constexpr int kFlyingSlots = 10;
 constexpr int kFlashSlots = 10;
-constexpr int kFacilityFromTap = 0;
-constexpr int kFacilityWithSocket = 3;
 
 // Arrival heights of the flying icons: the cat for facility 0, the
 // blackboard for the per-second facilities.

@@ -5,18 +5,20 @@ writes and syncs and at random frames, then check what the dead process left.
 One reference run of the play (purrlux-sim --commit-log) says what every
 commit made durable and how many frames, writes and syncs the run has. Each
 kill then runs the same play with one of them chosen (--kill-at), or kills it
-from outside after a random delay, and checks:
+from outside after a random delay (the simulator, or the desktop game in a
+window with --desktop), and checks:
 
   1. the commits the killed run logged are the reference's first ones (the
      play is deterministic, so a kill point means the same moment every time);
   2. the store file, as SQLite recovers it, holds exactly the state after the
      last logged commit or after the one that was under way: nothing
      committed is lost, nothing half-written shows (a kill right after commit
-     N must leave exactly state N);
+     N must leave exactly state N; the desktop game keeps no log, so its file
+     must be one of the reference's states);
   3. the save checker finds nothing in that file (purrlux-sim --check-store);
-  4. the game starts on the file, loads it without setting it aside, passes
-     the checker in play and saves a state that passes it again
-     (after_kill.sim), and what it loaded is what was committed.
+  4. the game starts on the file (after_kill.sim), loads it without setting it
+     aside, passes the checker in play, and the state it saves passes it again
+     and keeps every committed key but those a start may move (START_RULES).
 
 Exit status 0 when every kill passes, 1 otherwise; every failure is printed
 with the command that reproduces it.
@@ -119,10 +121,11 @@ def differences(expected, found, limit=6):
 
 
 class Campaign:
-    def __init__(self, sim, work, assets):
+    def __init__(self, sim, work, assets, desktop):
         self.sim = sim
         self.work = work
         self.assets = assets
+        self.desktop = desktop
 
     def sim_command(self, *args):
         command = [self.sim]
@@ -160,65 +163,74 @@ class Campaign:
             return {"values": {}, "problems": [f"--check-store failed ({run.returncode}): {run.stderr}"]}
 
     def kill_once(self, plan):
-        """One kill and its checks. Returns (plan, failures, commits logged)."""
+        """One kill and its checks: (plan, failures, how to reproduce, commits logged)."""
         kind, value = plan
         folder = tempfile.mkdtemp(prefix=f"{kind}-", dir=self.work)
         store, log = os.path.join(folder, "save.sqlite"), os.path.join(folder, "commits.jsonl")
-        command = self.sim_command("--store", store, "--commit-log", log)
-        if kind == "outside":
-            process = subprocess.Popen(command + [PLAY], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            time.sleep(value)
-            process.send_signal(signal.SIGKILL)
-            process.communicate()
-            returncode = process.returncode
+        if kind == "desktop":
+            command = [self.desktop, "--script", PLAY, "--store", store]
         else:
-            command += ["--kill-at", f"{kind}:{value}"]
-            returncode = subprocess.run(command + [PLAY], capture_output=True).returncode
-        repro = " ".join(command + [PLAY])
+            command = self.sim_command("--store", store, "--commit-log", log)
+            if kind != "outside":
+                command += ["--kill-at", f"{kind}:{value}"]
+            command.append(PLAY)
+        repro = " ".join(command)
         failures = []
-        if kind != "outside" and returncode != -signal.SIGKILL:
-            failures.append(f"the run was not killed (exit {returncode})")
-            return plan, failures, repro, 0
-
-        logged, _ = read_log(log)
-        k = len(logged)
-        if [c["changes"] for c in logged] != [c["changes"] for c in self.commits[:k]]:
-            failures.append("the killed run's commits differ from the reference run's")
-            return plan, failures, repro, k
+        if kind in ("outside", "desktop"):
+            kill_after(command, value)
+        else:
+            returncode = subprocess.run(command, capture_output=True).returncode
+            if returncode != -signal.SIGKILL:
+                return plan, [f"the run was not killed (exit {returncode})"], repro, 0
 
         found = self.check_file(store, folder)
         values = found["values"]
-        allowed = [k] if kind == "commit" else [k, k + 1]
-        if not any(n < len(self.states) and values == self.states[n] for n in allowed):
-            count, shown = differences(self.states[k], values)
-            failures.append(f"the file is not the state after commit {' or '.join(map(str, allowed))}: "
-                            f"{count} keys differ from state {k} ({shown})")
+        if kind == "desktop":
+            # The window keeps no commit log: the file must be one of the
+            # states the reference run committed.
+            k = next((n for n, state in enumerate(self.states) if state == values), None)
+            if k is None:
+                failures.append("the file is none of the states the reference run committed")
+                k = 0
+        else:
+            logged, _ = read_log(log)
+            k = len(logged)
+            if [c["changes"] for c in logged] != [c["changes"] for c in self.commits[:k]]:
+                return plan, ["the killed run's commits differ from the reference run's"], repro, k
+            allowed = [k] if kind == "commit" else [k, k + 1]
+            if not any(n < len(self.states) and values == self.states[n] for n in allowed):
+                count, shown = differences(self.states[k], values)
+                failures.append(
+                    f"the file is not the state after commit {' or '.join(map(str, allowed))}: "
+                    f"{count} keys differ from state {k} ({shown})"
+                )
         failures += [f"file: {p}" for p in found["problems"]]
-
-        failures += self.restart(store, folder, values)
-        shutil.rmtree(folder, ignore_errors=True) if not failures else None
+        failures += self.restart(store, folder, values, desktop=kind == "desktop")
+        if not failures:
+            shutil.rmtree(folder, ignore_errors=True)
         return plan, failures, repro, k
 
-    def restart(self, store, folder, committed):
-        failures = []
-        log = os.path.join(folder, "restart.jsonl")
+    def restart(self, store, folder, committed, desktop):
+        """The game on the killed run's file, a moment after its last save;
+        the desktop's kills restart in the window, through its own save path."""
         now = []
         if committed.get("saveTime"):
             now = ["--now", str(committed["saveTime"][1] + RESTART_DELAY)]
-        run = subprocess.run(
-            self.sim_command("--store", store, "--commit-log", log, *now, AFTER_KILL),
-            capture_output=True,
-            text=True,
-        )
+        if desktop:
+            command = [self.desktop, "--script", AFTER_KILL, "--store", store, *now]
+        else:
+            command = self.sim_command("--store", store, *now, AFTER_KILL)
+        failures = []
+        run = subprocess.run(command, capture_output=True, text=True)
         if run.returncode != 0:
-            failures.append(f"the restart failed ({run.returncode}): {run.stderr.strip()}")
+            failures.append(f"the restart failed ({run.returncode}): {run.stderr.strip()[-2000:]}")
         aside = [n for n in os.listdir(folder) if ".corrupt-" in n or ".replaced-" in n]
         if aside:
             failures.append(f"the restarted game set the save aside: {aside}")
+        final = self.check_file(store, folder)
+        failures += [f"after the restart: {p}" for p in final["problems"]]
         if committed.get("Version") == ["string", "001"]:
-            restarted, _ = read_log(log)
-            state = states_after(restarted)[-1]
-            state = {**committed, **state}
+            state = final["values"]
             lost = sorted(
                 k
                 for k in set(committed) | set(state)
@@ -229,14 +241,24 @@ class Campaign:
                     "the restarted game changed committed keys: "
                     + ", ".join(f"{k}: {committed.get(k)} -> {state.get(k)}" for k in lost[:6])
                 )
-        final = self.check_file(store, folder)
-        failures += [f"after the restart: {p}" for p in final["problems"]]
         return failures
+
+
+def kill_after(command, seconds):
+    """Starts the command and sends it SIGKILL after `seconds` (unless it has
+    ended by then)."""
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.send_signal(signal.SIGKILL)
+        process.wait()
+    return process.returncode
 
 
 def plans(end, reference_seconds, args, rng):
     """Every commit, every sync, writes and frames (all or a sample), and
-    kills from outside, up to the number asked for."""
+    kills from outside and of the desktop game, up to the number asked for."""
     chosen = [("commit", n) for n in range(1, end["commits"] + 1)]
     chosen += [("sync", n) for n in range(1, end["syncs"] + 1)]
     writes = list(range(1, end["writes"] + 1))
@@ -244,6 +266,10 @@ def plans(end, reference_seconds, args, rng):
         writes = sorted(rng.sample(writes, args.writes))
     chosen += [("write", n) for n in writes]
     chosen += [("outside", round(rng.uniform(0, reference_seconds), 3)) for _ in range(args.outside)]
+    if args.desktop:
+        # The window plays far slower than the simulator: its kills fall in
+        # the first seconds (the first save, the title, the tutorial).
+        chosen += [("desktop", round(rng.uniform(0.5, args.desktop_seconds), 3)) for _ in range(args.desktop_kills)]
     frames_left = max(0, args.kills - len(chosen))
     chosen += [("frame", rng.randint(1, end["frames"])) for _ in range(frames_left)]
     return chosen
@@ -256,6 +282,9 @@ def main():
     parser.add_argument("--kills", type=int, default=150, help="kills in all (random frames fill up)")
     parser.add_argument("--writes", type=int, default=40, help="SQLite writes to kill at (all if more)")
     parser.add_argument("--outside", type=int, default=8, help="kills from outside at a random moment")
+    parser.add_argument("--desktop", help="the desktop game (purrlux), killed from outside under a display")
+    parser.add_argument("--desktop-kills", type=int, default=2, help="kills of the desktop game")
+    parser.add_argument("--desktop-seconds", type=float, default=20, help="the latest moment of a desktop kill")
     parser.add_argument("--seed", type=int, default=1, help="picks the random frames, writes and delays")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--work", help="folder for the runs (default: a temporary one, removed)")
@@ -263,7 +292,8 @@ def main():
 
     work = args.work or tempfile.mkdtemp(prefix="purrlux-kill-")
     os.makedirs(work, exist_ok=True)
-    campaign = Campaign(os.path.abspath(args.sim), work, args.assets)
+    desktop = os.path.abspath(args.desktop) if args.desktop else None
+    campaign = Campaign(os.path.abspath(args.sim), work, args.assets, desktop)
     started = time.monotonic()
     end = campaign.reference()
     reference_seconds = time.monotonic() - started
@@ -275,9 +305,12 @@ def main():
 
     failed = 0
     covered = set()
+    desktop_states = []
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for plan, failures, repro, logged in pool.map(campaign.kill_once, chosen):
             covered.add(logged)
+            if plan[0] == "desktop":
+                desktop_states.append(logged)
             if failures:
                 failed += 1
                 print(f"FAIL {plan[0]}:{plan[1]} (after {logged} commits)\n  " + "\n  ".join(failures) +
@@ -288,6 +321,8 @@ def main():
     print(f"kill campaign: {len(chosen)} kills ({', '.join(f'{n} {k}' for k, n in sorted(kinds.items()))}), "
           f"{len(covered)} of {end['commits'] + 1} commit counts seen at a kill, {failed} failed, "
           f"{time.monotonic() - started:.1f} s")
+    if desktop_states:
+        print(f"kill campaign: the desktop kills left the states after commits {sorted(desktop_states)}")
     if not args.work and failed == 0:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0

@@ -72,6 +72,14 @@ TEST_F(SaveCheckTest, EachBrokenRuleIsReportedOnItsKey) {
         {"a negative price", [](px::MemoryStore& s) { s.setDouble("SHI3cos", -1); }, "SHI3cos", "range"},
         {"the sale count behind its flags", [](px::MemoryStore& s) { s.setBool("ACH4sel", true); }, "SEL0",
          "1 items are on sale"},
+        {"the lamp off with watts per second",
+         [](px::MemoryStore& s) {
+             s.setString("SHI1lev", "1");
+             s.setDouble("DAT2", 0.5);
+         },
+         "LIG0", "watts per second"},
+        {"the socket down with its facility bought", [](px::MemoryStore& s) { s.setString("SHI3lev", "1"); },
+         "SOC0", "has a level"},
         {"an output behind the levels",
          [](px::MemoryStore& s) {
              s.setString("SHI1lev", "3");
