@@ -42,10 +42,8 @@ if [ -z "${PURRLUX_ASSETS:-}" ] && [ -f build/release/assets.stamp ]; then
   export PURRLUX_ASSETS="$PWD/build/release/assets"
 fi
 cmake --preset clang >/dev/null
-# The asset baker and its tests are not held to clang-tidy yet (they have
-# findings still to clear); clang -Werror and the sanitizers do build them.
 run-clang-tidy-14 -p build/clang -j "$jobs" -quiet \
-  "$PWD/(engine|game|platform|app|cli|tools/sim|tests/(engine|game|desktop|frame)|bench)/" >build/clang/clang-tidy.log 2>&1 || {
+  "$PWD/(engine|game|platform|app|cli|tools/(sim|assetbake)|tests/(engine|game|desktop|frame|assets)|bench)/" >build/clang/clang-tidy.log 2>&1 || {
   sed 's/\x1b\[[0-9;]*m//g' build/clang/clang-tidy.log | grep -E 'error:|warning:' | sort -u
   echo "lint: clang-tidy found problems (full log: build/clang/clang-tidy.log)"
   exit 1

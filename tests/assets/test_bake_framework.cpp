@@ -157,6 +157,7 @@ TEST(Manifest, RejectsBrokenEntriesNamingTheCulprit) {
 
 TEST(SheetPacker, PlacesEveryRectangleApartAndInsideTheSheet) {
     std::vector<bake::PackInput> rects;
+    rects.reserve(61);
     for (int i = 0; i < 60; ++i) rects.push_back({8 + (i * 37) % 90, 6 + (i * 53) % 70});
     rects.push_back({700, 20});  // wider than most sheets tried
     const bake::PackLayout layout = bake::packShelves(rects, 2, 1024);

@@ -242,7 +242,8 @@ TEST_F(PackTest, SoundsAreAudibleFilesOfTheFormatTheirNameSays) {
             // An MPEG audio frame header first (no ID3 tag), carrying LAME's Info frame.
             EXPECT_EQ(bytes[0], 0xFF) << sound.path;
             EXPECT_EQ(bytes[1] & 0xE0, 0xE0) << sound.path;
-            const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 200));
+            const auto headLength = static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 200));
+            const std::string head(bytes.begin(), bytes.begin() + headLength);
             EXPECT_NE(head.find("Info"), std::string::npos) << sound.path << " has no gapless Info frame";
         }
     }

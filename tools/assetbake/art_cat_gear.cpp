@@ -1196,6 +1196,7 @@ void drawHat(cairo_t* cr, const Traits& t) {
             break;
         case Hat::Foam: {
             std::vector<std::array<double, 3>> bubbles;
+            bubbles.reserve(7);
             for (int i = 0; i < 7; ++i)
                 bubbles.push_back(
                     {-60.0 + i * 20, -96.0 - (i % 3) * 14 - (3 - std::abs(i - 3)) * 8, 20.0 + (i % 2) * 6});
@@ -1526,6 +1527,7 @@ void drawNeck(cairo_t* cr, const Traits& t) {
             break;
         case Neck::Ruff: {
             std::vector<std::array<double, 3>> ruff;
+            ruff.reserve(9);
             for (int i = 0; i < 9; ++i) ruff.push_back({-80.0 + i * 20, y + 2 - std::abs(i - 4) * 2.0, 15});
             blob(cr, ruff, a, 3);
             for (int i = 0; i < 8; ++i)
@@ -1589,6 +1591,7 @@ void drawNeck(cairo_t* cr, const Traits& t) {
             break;
         case Neck::FurCollar: {
             std::vector<std::array<double, 3>> fur;
+            fur.reserve(8);
             for (int i = 0; i < 8; ++i) fur.push_back({-70.0 + i * 20, y + 4 - std::abs(i - 3.5) * 1.5, 16});
             blob(cr, fur, a, 3);
             break;
@@ -1625,7 +1628,8 @@ void drawWear(cairo_t* cr, const Traits& t) {
             vshape(a);
             if (t.wear.kind == Wear::Yukata) {
                 for (int i = 0; i < 10; ++i) {
-                    circlePath(cr, -80 + (i % 5) * 40 + (i / 5) * 20, top + 30 + (i / 5) * 40, 6);
+                    const int row = i / 5;  // two rows of five dots
+                    circlePath(cr, -80 + (i % 5) * 40 + row * 20, top + 30 + row * 40, 6);
                     setColor(cr, b, 0.8);
                     cairo_fill(cr);
                 }
@@ -2376,7 +2380,8 @@ void drawHeld(cairo_t* cr, const Traits& t) {
             circlePath(cr, x + 84, y - 130, 34);
             ink(cr, a);
             for (int i = 0; i < 4; ++i) {
-                cairo_arc(cr, x + 74 + (i % 2) * 20, y - 140 + (i / 2) * 20, 6, 0, kPi * 1.4);
+                const int row = i / 2;  // a knot of two by two
+                cairo_arc(cr, x + 74 + (i % 2) * 20, y - 140 + row * 20, 6, 0, kPi * 1.4);
                 inkLine(cr, 3, b);
             }
             break;
@@ -2434,7 +2439,10 @@ void drawHeld(cairo_t* cr, const Traits& t) {
         case Held::Cookie:
             circlePath(cr, x, y, 36);
             ink(cr, a);
-            for (int i = 0; i < 6; ++i) ball(cr, x - 18 + (i % 3) * 18, y - 12 + (i / 3) * 22, 4.5, b);
+            for (int i = 0; i < 6; ++i) {
+                const int row = i / 3;  // two rows of three chips
+                ball(cr, x - 18 + (i % 3) * 18, y - 12 + row * 22, 4.5, b);
+            }
             break;
         case Held::Carrot:
             cairo_move_to(cr, x - 18, y - 40);

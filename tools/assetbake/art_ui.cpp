@@ -215,7 +215,8 @@ Surface gachaButton(bool pressed, int w, int h) {
         const Rgb caps[] = {pal::red, pal::blue, pal::yellow, pal::green};
         for (int i = 0; i < 4; ++i) {
             cairo_save(cr);
-            cairo_translate(cr, -14 + (i % 2) * 26, -22 + (i / 2) * 20);
+            const int row = i / 2;  // two by two capsules
+            cairo_translate(cr, -14 + (i % 2) * 26, -22 + row * 20);
             drawCapsule(cr, 20, caps[i]);
             cairo_restore(cr);
         }
