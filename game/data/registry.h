@@ -177,8 +177,7 @@ inline constexpr int kMisecSwelling = 1;  // a purchase raised the rate: the lab
 inline constexpr int kMisecCounting = 2;  // it counts up to the new rate
 inline constexpr int kMisecShrinking = 3;
 
-// ---- reserved for the screens being built -------------------------------------
-// The values are taken; fill in the names here when the screen lands.
+// ---- shop, chick, collection book, draw, options, video ------------------------
 
 // Shop (お店): 500+i the icon of item i; 400 the message board; 401 the
 // scrolling hint; 402..405 the four description lines.
