@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -173,12 +174,35 @@ TEST(SaveBackups, WithoutAGoodBackupADamagedSaveStartsANewGameAndSaysSo) {
     EXPECT_EQ(notices.size(), 1u);
 }
 
-TEST(SaveBackups, TheDataResetsBackupRequestCopiesTheSaveAsItWasBeforeTheWipe) {
+// An engine on a scripted clock over the save of a fresh folder.
+struct EngineOnSave {
+    static px::EngineParts scriptedParts() {
+        px::EngineParts parts;
+        parts.platform = std::make_unique<px::ScriptedPlatform>();
+        return parts;
+    }
+    EngineOnSave() { engine.log().setEchoToStderr(false); }
+    void openStore() { engine.setStore(px::SqliteStore::open(save, engine.log())); }
+    // The watts in the one backup there is; a failure and NaN unless there is exactly one.
+    double onlyBackupWatts() {
+        const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
+        if (all.size() != 1) {
+            ADD_FAILURE() << all.size() << " backups where one was expected";
+            return std::nan("");
+        }
+        return px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0");
+    }
+
     TempDir dir;
     const std::string save = dir / "save.db";
-    px::Engine engine;
-    engine.log().setEchoToStderr(false);
-    engine.setStore(px::SqliteStore::open(save, engine.log()));
+    px::Engine engine{scriptedParts()};
+};
+
+TEST(SaveBackups, TheDataResetsBackupRequestCopiesTheSaveAsItWasBeforeTheWipe) {
+    EngineOnSave on;
+    px::Engine& engine = on.engine;
+    const std::string& save = on.save;
+    on.openStore();
     EXPECT_FALSE(engine.backupSave("reset")) << "no hook yet: nothing to do";
     purrlux::installSaveBackupHook(engine, save);
     EXPECT_FALSE(engine.backupSave("reset")) << "a store without a complete save is not backed up";
@@ -188,19 +212,14 @@ TEST(SaveBackups, TheDataResetsBackupRequestCopiesTheSaveAsItWasBeforeTheWipe) {
     ASSERT_TRUE(engine.backupSave("reset"));
     engine.store().setDouble("DAT0", 0);  // the wipe
     ASSERT_TRUE(engine.store().flush());
-
-    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 321);
+    EXPECT_EQ(on.onlyBackupWatts(), 321);
 }
 
 TEST(BackgroundBackups, CopiesWhatWasWrittenBeforeTheRequestAndLogsOnlyOnTheCallersTurn) {
-    TempDir dir;
-    const std::string save = dir / "save.db";
-    px::Engine engine;
-    engine.log().setEchoToStderr(false);
-    engine.setStore(px::SqliteStore::open(save, engine.log()));
-    purrlux::BackgroundBackups backups(save);
+    EngineOnSave on;
+    px::Engine& engine = on.engine;
+    on.openStore();
+    purrlux::BackgroundBackups backups(on.save);
     EXPECT_FALSE(backups.request(engine, "an hour of play")) << "no complete save: nothing to copy";
 
     engine.store().setString("Version", "001");
@@ -210,37 +229,25 @@ TEST(BackgroundBackups, CopiesWhatWasWrittenBeforeTheRequestAndLogsOnlyOnTheCall
     EXPECT_FALSE(engine.log().contains("backup (an hour of play)")) << "the worker never writes the log";
     backups.passLog(engine.log());
     EXPECT_TRUE(engine.log().contains("backup (an hour of play)"));
-
-    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 100);
+    EXPECT_EQ(on.onlyBackupWatts(), 100);
 }
 
 TEST(BackgroundBackups, ACopyAskedForRightBeforeQuittingIsFinished) {
-    TempDir dir;
-    const std::string save = dir / "save.db";
-    writePlayedSave(save, 250);
-    px::Engine engine;
-    engine.log().setEchoToStderr(false);
-    engine.setStore(px::SqliteStore::open(save, engine.log()));
+    EngineOnSave on;
+    writePlayedSave(on.save, 250);
+    on.openStore();
     {
-        purrlux::BackgroundBackups backups(save);
-        ASSERT_TRUE(backups.request(engine, "an hour of play"));
+        purrlux::BackgroundBackups backups(on.save);
+        ASSERT_TRUE(backups.request(on.engine, "an hour of play"));
     }
-    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 250);
+    EXPECT_EQ(on.onlyBackupWatts(), 250);
 }
 
 TEST(SaveBackups, TheGamesDataResetIsBackedUpBeforeTheWipe) {
-    TempDir dir;
-    const std::string save = dir / "save.db";
-    px::EngineParts parts;
-    parts.platform = std::make_unique<px::ScriptedPlatform>();
-    px::Engine engine(std::move(parts));
-    engine.log().setEchoToStderr(false);
-    engine.setStore(px::SqliteStore::open(save, engine.log()));
-    purrlux::installSaveBackupHook(engine, save);
+    EngineOnSave on;
+    px::Engine& engine = on.engine;
+    on.openStore();
+    purrlux::installSaveBackupHook(engine, on.save);
     std::unique_ptr<purrlux::GameApp> app = purrlux::libraryMain();
     app->applicationDidFinishLaunching();
     auto* game = dynamic_cast<purrlux::GameLayer*>(engine.director().runningScene()->children()[0].get());
@@ -250,15 +257,13 @@ TEST(SaveBackups, TheGamesDataResetIsBackedUpBeforeTheWipe) {
     ASSERT_EQ(purrlux::GameLayer::_gamestatus, purrlux::STATE_TITLE);
     purrlux::GameLayer::_watnow = 4321;
     while (game->saveStep < 26) game->all_save();
-    ASSERT_TRUE(purrlux::SaveBackups(save).list().empty());
+    ASSERT_TRUE(purrlux::SaveBackups(on.save).list().empty());
 
     game->debugAction4();
     for (int i = 0; i < 20; ++i) engine.director().frame(1.0 / 60);
     game->data_clear();
 
-    const std::vector<purrlux::BackupFile> all = purrlux::SaveBackups(save).list();
-    ASSERT_EQ(all.size(), 1u) << "the reset takes one backup";
-    EXPECT_EQ(px::SqliteStore::open(all[0].path, engine.log())->getDouble("DAT0"), 4321);
+    EXPECT_EQ(on.onlyBackupWatts(), 4321) << "the reset takes one backup of the old game";
     EXPECT_EQ(engine.store().getDouble("DAT0"), 0) << "the save itself is the new game";
     EXPECT_TRUE(engine.log().contains("backup (reset)"));
     app.reset();
