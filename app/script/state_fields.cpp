@@ -59,6 +59,9 @@ json recordJson(const Shisetsu& s) {
 json recordJson(const Item& item) {
     return {{"onSale", item.onSale}, {"bought", item.bought}};
 }
+json recordJson(const ReusedAction& a) {
+    return {{"running", a.running()}};
+}
 json recordJson(const Achieve& a) {
     return {{"cleared", a.cleared}};
 }
@@ -372,6 +375,11 @@ std::vector<StateField> buildFields() {
     PX_FIELD(stampIndex);
     PX_FIELD(helpPage);
     PX_FIELD(prevBgChoice);
+    PX_FIELD(shopTickerRun);
+    PX_FIELD(peekRun);
+    PX_FIELD(genteiPictureRun);
+    PX_FIELD(genteiCaptionRun);
+    PX_FIELD(genteiPageRuns);
     PX_FIELD(infoBoardOpen);
     PX_FIELD(tutorialStage);
     PX_FIELD(bgOwned);
@@ -532,6 +540,7 @@ void visitHandles(const GameLayer& layer, const HandleVisitor& visit) {
     PX_HANDLE(shopHint);
     PX_HANDLE(catCells);
     PX_HANDLE(drawButtons);
+    PX_HANDLE(genteiLabels);
 #undef PX_HANDLE
 }
 

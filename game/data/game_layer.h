@@ -21,6 +21,7 @@
 
 #include "game/data/catalogue_data.h"
 #include "game/data/records.h"
+#include "game/data/reused_action.h"
 #include "px/armature.h"
 #include "px/handle.h"
 #include "px/label.h"
@@ -283,6 +284,14 @@ public:
     px::Handle<px::Label> shopHint;
     px::Handle<px::Sprite> catCells[kNekoCount];
     px::Handle<px::MenuItem> drawButtons[kGachaKindCount];  // in gachaButtonMenu
+    px::Handle<px::Label> genteiLabels[4];  // the limited-cats board: heading, name caption, name, period
+
+    // Animations a screen plays again and again, built once (reused_action.h).
+    ReusedAction shopTickerRun;      // the shop's hint crossing the board
+    ReusedAction peekRun;            // the cat peeking out of the cat window
+    ReusedAction genteiPictureRun;   // a limited-cats page on the picture, then the next page
+    ReusedAction genteiCaptionRun;   // the page saying no cat is out today, then the next page
+    ReusedAction genteiPageRuns[3];  // a page on the name caption, the name and the period
 
     // Saved progress.
     bool infoBoardOpen = false;

@@ -1,9 +1,13 @@
 // The board above the draw buttons that pages through today's limited cats
 // and then the one that comes next, each page 5.4 s. The paging is a chain
 // of action ends, so removing the board's nodes ends it.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
+#include "game/core/label_text.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/draw/draw_rules.h"
@@ -30,8 +34,10 @@ px::ActionPtr page() {
     return px::sequence({px::fadeIn(0.2), px::delay(5), px::fadeOut(0.2)});
 }
 
+static_assert(kTagPeriod - kTagHeading + 1 == std::extent_v<decltype(GameLayer::genteiLabels)>);
+
 px::Label* boardLabel(GameLayer& g, int tag) {
-    return g.childByTagAs<px::Label>(tag);
+    return g.genteiLabels[tag - kTagHeading].get();
 }
 
 bool isOwned(const GameLayer& g, int cat) {
@@ -41,17 +47,18 @@ bool isOwned(const GameLayer& g, int cat) {
     return false;
 }
 
-std::string periodText(const Neko& n) {
+void showPeriod(px::Label& period, const Neko& n) {
     char text[96];
-    std::snprintf(text, sizeof text, "期間：%d月%d日～%d月%d日まで", n.startMonth, n.startDay, n.endMonth,
-                  n.endDay);
-    return text;
+    const int length = std::snprintf(text, sizeof text, "期間：%d月%d日～%d月%d日まで", n.startMonth,
+                                     n.startDay, n.endMonth, n.endDay);
+    showText(period,
+             std::string_view(text, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof text - 1))));
 }
 
 void setHeading(GameLayer& g, const char* text, px::Color3B colour, bool besidePicture) {
     px::Label* heading = boardLabel(g, kTagHeading);
     if (!heading) return;
-    heading->setString(text);
+    showText(*heading, text);
     heading->setColor(colour);
     heading->setPosition(g.visibleSize.width / 2 + (besidePicture ? 70 : 0), 915);
 }
@@ -60,7 +67,7 @@ void setNameCaption(GameLayer& g, bool noneToday) {
     px::Label* caption = boardLabel(g, kTagNameCaption);
     if (!caption) return;
     const float w = g.visibleSize.width;
-    caption->setString(noneToday ? kNoneToday : kNameCaption);
+    showText(*caption, noneToday ? kNoneToday : kNameCaption);
     caption->setPosition(noneToday ? px::Vec2{w / 2, 855} : px::Vec2{w / 2 - 125, 865});
 }
 
@@ -72,17 +79,24 @@ void showCat(GameLayer& g, int cat) {
         g.genteiPicture->setColor(isOwned(g, cat) ? kWhite : kSilhouette);
     }
     if (px::Label* name = boardLabel(g, kTagName)) name->setString(g.nekos[cat].name);
-    if (px::Label* period = boardLabel(g, kTagPeriod)) period->setString(periodText(g.nekos[cat]));
+    if (px::Label* period = boardLabel(g, kTagPeriod)) showPeriod(*period, g.nekos[cat]);
 }
 
-void runPage(px::Node* node) {
-    if (node) node->runAction(page());
+// A page on the board's label `tag`.
+void runPage(GameLayer& g, int tag) {
+    if (px::Label* label = boardLabel(g, tag)) {
+        g.genteiPageRuns[tag - kTagNameCaption].runOn(*label, [] { return page(); });
+    }
+}
+
+// The page ends with the next page.
+px::ActionPtr pageThenNext(GameLayer& g, px::ActionPtr first) {
+    return px::sequence({std::move(first), px::callFunc([&g] { g.gentei_cback(); })});
 }
 
 // The picture's page ends with the next page.
-void runPictureChain(GameLayer& g, px::ActionPtr first) {
-    if (!g.genteiPicture) return;
-    g.genteiPicture->runAction(px::sequence({std::move(first), px::callFunc([&g] { g.gentei_cback(); })}));
+void runPictureChain(GameLayer& g) {
+    if (g.genteiPicture) g.genteiPictureRun.runOn(*g.genteiPicture, [&g] { return pageThenNext(g, page()); });
 }
 
 std::shared_ptr<px::Label> addBoardLabel(GameLayer& g, int tag, float scale) {
@@ -90,6 +104,7 @@ std::shared_ptr<px::Label> addBoardLabel(GameLayer& g, int tag, float scale) {
     l->setColor(kBlack);
     l->setOpacity(0);
     g.addChild(l, kZSubLabel, tag);
+    g.genteiLabels[tag - kTagHeading] = l;
     return l;
 }
 
@@ -106,6 +121,7 @@ void GameLayer::showGentei() {
         heading->setOpacity(0);
         heading->setPosition(w / 2 + (anyToday ? 70 : 0), 915);
         addChild(heading, kZSubLabel, kTagHeading);
+        genteiLabels[0] = heading;
         heading->runAction(px::fadeIn(0.2));
     }
 
@@ -121,29 +137,29 @@ void GameLayer::showGentei() {
     if (!boardLabel(*this, kTagNameCaption)) {
         addBoardLabel(*this, kTagNameCaption, 0.55f);
         setNameCaption(*this, !anyToday);
-        runPage(boardLabel(*this, kTagNameCaption));
+        runPage(*this, kTagNameCaption);
     }
     if (!boardLabel(*this, kTagName)) {
         std::shared_ptr<px::Label> name = addBoardLabel(*this, kTagName, 0.55f);
         name->setAnchorPoint({0, 0});
         name->setAlignment(px::TextHAlign::Left);
         name->setPosition(w / 2 - 60, 845);
-        if (anyToday) runPage(name.get());
+        if (anyToday) runPage(*this, kTagName);
     }
     if (!boardLabel(*this, kTagPeriod)) {
         std::shared_ptr<px::Label> period = addBoardLabel(*this, kTagPeriod, 0.55f);
         period->setAnchorPoint({0, 0});
         period->setPosition(w / 2 - 165, 800);
-        if (anyToday) runPage(period.get());
+        if (anyToday) runPage(*this, kTagPeriod);
     }
     showCat(*this, cat);
     if (!anyToday) {
         // Nothing today: the first page only says so; the picture waits unseen.
         if (px::Label* name = boardLabel(*this, kTagName)) name->setString("");
         if (px::Label* period = boardLabel(*this, kTagPeriod)) period->setString("");
-        runPictureChain(*this, px::delay(5.4));
+        if (genteiPicture) genteiPicture->runAction(pageThenNext(*this, px::delay(5.4)));
     } else {
-        runPictureChain(*this, page());
+        runPictureChain(*this);
     }
 }
 
@@ -158,25 +174,25 @@ void GameLayer::gentei_cback() {
             showCat(*this, limitedNext);
             genteiIndex = -1;
         }
-        runPictureChain(*this, page());
-        for (int tag : {kTagNameCaption, kTagName, kTagPeriod}) runPage(boardLabel(*this, tag));
+        runPictureChain(*this);
+        for (int tag : {kTagNameCaption, kTagName, kTagPeriod}) runPage(*this, tag);
         return;
     }
     if (genteiIndex == 0) {
         setHeading(*this, kNowHeading, kRed, false);
         setNameCaption(*this, true);
         if (px::Label* caption = boardLabel(*this, kTagNameCaption)) {
-            caption->runAction(px::sequence({page(), px::callFunc([this] { gentei_cback(); })}));
+            genteiCaptionRun.runOn(*caption, [this] { return pageThenNext(*this, page()); });
         }
         return;
     }
     setHeading(*this, kNextHeading, kBlue, true);
     setNameCaption(*this, false);
-    runPage(boardLabel(*this, kTagNameCaption));
+    runPage(*this, kTagNameCaption);
     showCat(*this, limitedNext);
-    runPictureChain(*this, page());
-    runPage(boardLabel(*this, kTagName));
-    runPage(boardLabel(*this, kTagPeriod));
+    runPictureChain(*this);
+    runPage(*this, kTagName);
+    runPage(*this, kTagPeriod);
     genteiIndex = -1;
 }
 

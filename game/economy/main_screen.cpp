@@ -359,13 +359,15 @@ void GameLayer::showNekowindow() {
     // One peek at a time: a new start (after a draw) replaces the running one
     // rather than stacking a second chain of peeks on the same picture.
     peeking->stopAllActions();
-    peeking->runAction(px::sequence({
-        px::moveBy(0.2, {0, 204}),
-        px::moveBy(0.05, {0, -5}),
-        px::delay(7),
-        px::fadeOut(1),
-        px::callFunc([this] { showNekowindow(); }),
-    }));
+    peekRun.runOn(*peeking, [this] {
+        return px::sequence({
+            px::moveBy(0.2, {0, 204}),
+            px::moveBy(0.05, {0, -5}),
+            px::delay(7),
+            px::fadeOut(1),
+            px::callFunc([this] { showNekowindow(); }),
+        });
+    });
 }
 
 // ---- the sub-screen frame ------------------------------------------------------------

@@ -103,7 +103,7 @@ void GameLayer::showItemLabel() {
         hint->setOpacity(0);
         addChild(hint, kZSubLabel, kTagHint);
         shopHint = hint;
-        hint->runAction(hintRun(w));
+        shopTickerRun.runOn(*hint, [w] { return hintRun(w); });
     }
     const char* const texts[kLineCount] = {kNameCaption, kPriceCaption, kBlankLine, kBlankLine};
     for (int k = 0; k < kLineCount; ++k) {
@@ -175,7 +175,7 @@ void GameLayer::update_shop() {
 
     if (px::Label* hint = shopHint.get(); hint && hint->position().x <= w / 2 - w) {
         hint->setPosition(w / 2 + w, kHintY);
-        hint->runAction(hintRun(w));
+        shopTickerRun.runOn(*hint, [w] { return hintRun(w); });
     }
 
     if (shopNewItemFlag) {
