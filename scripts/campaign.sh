@@ -2,7 +2,7 @@
 # The standing crash campaign (tests/campaign/README.md).
 #   scripts/campaign.sh              small form of every campaign (CI runs this)
 #   scripts/campaign.sh full         full form of every campaign
-#   scripts/campaign.sh FORM NAME..  only the campaigns named (kill, ...)
+#   scripts/campaign.sh FORM NAME..  only the campaigns named (kill, fuzz, soak)
 # JOBS=N limits the build and run parallelism (default: every core).
 # Each campaign is a function NAME_campaign FORM; add new ones to `campaigns`.
 set -euo pipefail
@@ -42,7 +42,20 @@ kill_campaign() {
   bash tests/desktop/run_with_display.sh python3 tests/campaign/kill_campaign.py "${args[@]}"
 }
 
-campaigns=(kill)
+# Store fuzzing under ASan and UBSan: libFuzzer on the store loader (its own
+# clang build, build/fuzz), then damaged copies of real saves loaded by the
+# game of the asan build (tests/campaign/fuzz/run.sh).
+fuzz_campaign() {
+  JOBS="$jobs" bash tests/campaign/fuzz/run.sh "$1"
+}
+
+# Random play with the invariants checked every frame, on the asan build
+# (tests/campaign/soak/run.sh).
+soak_campaign() {
+  JOBS="$jobs" bash tests/campaign/soak/run.sh "$1"
+}
+
+campaigns=(kill fuzz soak)
 if [ $# -gt 0 ]; then campaigns=("$@"); fi
 for campaign in "${campaigns[@]}"; do
   if ! declare -F "${campaign}_campaign" >/dev/null; then

@@ -11,7 +11,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libmpg123-dev
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth libgl1-mesa-dri
-  clang-14 clang-tidy-14 clang-format-14
+  clang-14 clang-tidy-14 clang-format-14 libclang-rt-14-dev
   desktop-file-utils appstream util-linux
   python3
 )

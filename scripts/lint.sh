@@ -43,7 +43,7 @@ if [ -z "${PURRLUX_ASSETS:-}" ] && [ -f build/release/assets.stamp ]; then
 fi
 cmake --preset clang >/dev/null
 run-clang-tidy-14 -p build/clang -j "$jobs" -quiet \
-  "$PWD/(engine|game|platform|app|cli|tools/(sim|assetbake)|tests/(engine|game|desktop|frame|assets)|bench)/" >build/clang/clang-tidy.log 2>&1 || {
+  "$PWD/(engine|game|platform|app|cli|tools/(sim|assetbake)|tests/(engine|game|desktop|frame|assets|campaign)|bench)/" >build/clang/clang-tidy.log 2>&1 || {
   sed 's/\x1b\[[0-9;]*m//g' build/clang/clang-tidy.log | grep -E 'error:|warning:' | sort -u
   echo "lint: clang-tidy found problems (full log: build/clang/clang-tidy.log)"
   exit 1

@@ -68,17 +68,28 @@ double asNumber(const nlohmann::ordered_json& v) {
     return v.is_boolean() ? (v.get<bool>() ? 1.0 : 0.0) : v.get<double>();
 }
 
+bool pressable(const px::Node& parent, const px::MenuItem& item) {
+    const auto* menu = dynamic_cast<const px::Menu*>(&parent);
+    return item.isEnabled() && item.isRunning() && item.isVisibleInTree() && (!menu || menu->isEnabled());
+}
+
 // The enabled, visible menu items of that name (and tag), topmost last.
 void collectPressable(const px::Node& node, const std::string& name, const long long* tag,
                       std::vector<const px::MenuItem*>& out) {
     for (const px::NodePtr& child : node.children()) {
         const auto* item = dynamic_cast<const px::MenuItem*>(child.get());
-        const auto* menu = dynamic_cast<const px::Menu*>(&node);
-        if (item && item->name() == name && (!tag || item->tag() == *tag) && item->isEnabled() &&
-            item->isRunning() && item->isVisibleInTree() && (!menu || menu->isEnabled())) {
+        if (item && item->name() == name && (!tag || item->tag() == *tag) && pressable(node, *item))
             out.push_back(item);
-        }
         collectPressable(*child, name, tag, out);
+    }
+}
+
+void collectAllPressable(const px::Node& node, std::vector<PressableItem>& out) {
+    for (const px::NodePtr& child : node.children()) {
+        const auto* item = dynamic_cast<const px::MenuItem*>(child.get());
+        if (item && !item->name().empty() && pressable(node, *item))
+            out.push_back({item->name(), item->tag()});
+        collectAllPressable(*child, out);
     }
 }
 
@@ -198,6 +209,12 @@ GameLayer* findGameLayer(px::Engine& engine) {
     return nullptr;
 }
 
+std::vector<PressableItem> pressableItems(px::Engine& engine) {
+    std::vector<PressableItem> out;
+    if (px::Scene* scene = engine.director().runningScene()) collectAllPressable(*scene, out);
+    return out;
+}
+
 // ---- runner -------------------------------------------------------------------
 
 ScriptRunner::ScriptRunner(SimTarget& target, std::ostream& out, std::ostream& err)
@@ -304,6 +321,7 @@ int ScriptRunner::execute(const Command& cmd) {
         {"host", &ScriptRunner::host},
         {"dump", &ScriptRunner::dump},
         {"nodes", &ScriptRunner::nodes},
+        {"buttons", &ScriptRunner::buttons},
         {"store", &ScriptRunner::store},
         {"check", &ScriptRunner::check},
         {"screenshot", &ScriptRunner::screenshot},
@@ -431,6 +449,14 @@ int ScriptRunner::nodes(const Command&) {
         tree = dumpNode(*scene, layer ? handleNames(*layer) : HandleNames{});
     }
     out_ << tree.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    return kExitOk;
+}
+
+int ScriptRunner::buttons(const Command&) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const PressableItem& item : pressableItems(target_.engine()))
+        list.push_back({{"name", item.name}, {"tag", item.tag}});
+    out_ << list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     return kExitOk;
 }
 

@@ -41,6 +41,7 @@ constexpr Shape kShapes[] = {
     {"host", 2, 2, "host video watched|closed|unavailable"},
     {"dump", 0, 0, "dump"},
     {"nodes", 0, 0, "nodes"},
+    {"buttons", 0, 0, "buttons"},
     {"store", 0, 4, "store | store set KEY bool|int|double|string VALUE | store erase KEY"},
     {"check", 0, 0, "check"},
     {"screenshot", 1, 1, "screenshot FILE"},

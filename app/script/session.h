@@ -48,6 +48,15 @@ public:
 // The game layer of the running scene, nullptr when there is none.
 GameLayer* findGameLayer(px::Engine& engine);
 
+// A menu item `press` can reach: enabled and visible, in an enabled menu.
+struct PressableItem {
+    std::string name;
+    int tag = 0;
+};
+// Every such item of the running scene with a name, in scene order (the
+// topmost of a name last): what `buttons` prints and the monkey soak presses.
+std::vector<PressableItem> pressableItems(px::Engine& engine);
+
 class ScriptRunner {
 public:
     ScriptRunner(SimTarget& target, std::ostream& out, std::ostream& err);
@@ -91,6 +100,7 @@ private:
     int host(const Command& cmd);
     int dump(const Command& cmd);
     int nodes(const Command& cmd);
+    int buttons(const Command& cmd);
     int store(const Command& cmd);
     int check(const Command& cmd);
     int screenshot(const Command& cmd);

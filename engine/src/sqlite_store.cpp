@@ -254,6 +254,10 @@ bool moveAside(const std::string& path, const std::string& aside, std::string& e
 // that is not empty and not an SQLite file is damage (a save cut short,
 // random bytes), never a fresh start.
 Failure inspectHeader(const std::string& path) {
+    // A folder where the file should be can never hold the save; moved aside
+    // (with everything in it), the game can save again.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return damaged("a folder, not a save file");
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return {};  // missing: a new store; unreadable: the open reports it
     static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes

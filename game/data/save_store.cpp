@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
@@ -258,23 +260,80 @@ void setRecordValue(GameLayer& g, SaveId id, int i, double v) {
     }
 }
 
+// The keys a load had to change, so they can be written back at once.
+using Repairs = std::vector<std::pair<SaveId, int>>;
+
+// The alternative of px::StoreValue that an encoding reads.
+std::size_t storeIndexReadBy(SaveEncoding encoding) {
+    switch (encoding) {
+        case SaveEncoding::Flag:
+            return 0;  // bool
+        case SaveEncoding::Real:
+            return 2;  // double
+        case SaveEncoding::Seconds:
+            return 1;  // int64
+        case SaveEncoding::ShortText:
+        case SaveEncoding::Text:
+            break;
+    }
+    return 3;  // string
+}
+
+// Whether the store holds a key with the type its encoding reads. A key
+// that is missing, or that another type took (an edited or foreign file),
+// reads as nothing the game wrote.
+bool storedAsWritten(const SaveEntry& entry, int i, std::string& found) {
+    const auto& values = store().all();
+    const auto it = values.find(saveKey(entry, i));
+    if (it == values.end()) {
+        found = "missing";
+        return false;
+    }
+    if (it->second.index() == storeIndexReadBy(entry.encoding)) return true;
+    found = std::string("a ") + px::storeTypeName(it->second);
+    return false;
+}
+
+// A key the save should hold but does not hold as written takes the new-game
+// value (never a reading of 0: a missing multiplier would stop a facility).
+bool loadUnwrittenKey(GameLayer& g, const SaveEntry& entry, int i) {
+    std::string found;
+    if (storedAsWritten(entry, i, found)) return false;
+    const double used = newGameValue(entry, i);
+    px::engine().log().printf(px::Log::Level::Warn, kLogTag, "%s: %s -> %g", saveKey(entry, i).c_str(),
+                              found.c_str(), used);
+    setRecordValue(g, entry.id, i, used);
+    return true;
+}
+
 // The background in use must exist and be owned; otherwise the default one,
 // which every game owns, is used.
-std::int16_t loadBackgroundChoice(GameLayer& g) {
+std::int16_t loadBackgroundChoice(GameLayer& g, Repairs& repairs) {
     const SaveEntry& entry = saveEntry(SaveId::BgChoice);
-    const std::int16_t saved = asShort(readSaveKey(SaveId::BgChoice));
+    std::string found;
+    const bool written = storedAsWritten(entry, 0, found);
+    const std::int16_t saved = written ? asShort(readSaveKey(SaveId::BgChoice)) : 0;
     std::int16_t used = asShort(repairedValue(entry, 0, saved));
     if (!g.bgOwned[used]) used = 0;
-    if (used != saved) logRepair(entry.pattern, saved, used);
+    if (!written) {
+        px::engine().log().printf(px::Log::Level::Warn, kLogTag, "%s: %s -> %d", entry.pattern, found.c_str(),
+                                  used);
+    } else if (used != saved) {
+        logRepair(entry.pattern, saved, used);
+    }
+    if (!written || used != saved) repairs.emplace_back(SaveId::BgChoice, 0);
     if (used == 0 && !g.bgOwned[0]) {
         logRepair(saveKey(SaveId::BgOwned, 0), 0, 1);
         g.bgOwned[0] = true;
+        repairs.emplace_back(SaveId::BgOwned, 0);
     }
     return used;
 }
 
-// One key read back into the record, brought into its legal range.
-void loadKey(GameLayer& g, const SaveEntry& entry, int i) {
+// One key read back into the record, brought into its legal range. True
+// when what the store holds is not what the record now holds.
+bool loadKey(GameLayer& g, const SaveEntry& entry, int i) {
+    if (loadUnwrittenKey(g, entry, i)) return true;
     const double stored = readSaveKey(entry.id, i);
     const double used = repairedValue(entry, i, stored);
     if (used != stored) {
@@ -285,6 +344,8 @@ void loadKey(GameLayer& g, const SaveEntry& entry, int i) {
         }
     }
     setRecordValue(g, entry.id, i, used);
+    // NaN never equals itself: a repaired NaN counts as changed.
+    return !(used == stored);
 }
 
 // One step of the full save: the keys of the step's row. saveDatIndex counts
@@ -468,6 +529,23 @@ bool repairLampAndSocket(GameLayer& g) {
     return repaired;
 }
 
+// A load that had to repair the save keeps the save as it was beside it,
+// then writes the repaired keys back in one commit: nothing the player had
+// is lost, and the store is sound from this start on, not only from the
+// next full save (which only a data reset runs).
+void healRepairedSave(const GameLayer& g, const Repairs& repairs) {
+    if (repairs.empty()) return;
+    px::Log& log = px::engine().log();
+    const std::string copy = store().keepCopy("repaired");
+    if (copy.empty()) {
+        log.warn(kLogTag, "the save was repaired; no copy of it as it was could be kept");
+    } else {
+        log.warn(kLogTag, "the save was repaired; as it was, it is kept as " + copy);
+    }
+    const SaveBatch batch;
+    for (const auto& [id, i] : repairs) writeSaveKey(g, id, i);
+}
+
 }  // namespace
 
 void GameLayer::dataload() {
@@ -482,30 +560,35 @@ void GameLayer::dataload() {
     }
     noSaveData = false;
 
+    Repairs repairs;
     for (const SaveEntry& entry : saveLayout()) {
         switch (entry.id) {
             case SaveId::Version:
-            case SaveId::SaveTime:
                 break;  // read above
+            case SaveId::SaveTime:
+                // Every time is legal, but a save without one has none to credit from.
+                if (std::string found; !storedAsWritten(entry, 0, found)) {
+                    px::engine().log().warn(kLogTag, saveKey(entry, 0) + ": " + found + " -> now");
+                    repairs.emplace_back(entry.id, 0);
+                }
+                break;
             case SaveId::BgChoice:
-                bgChoice = loadBackgroundChoice(*this);
+                bgChoice = loadBackgroundChoice(*this, repairs);
                 break;
             default:
                 for (int i = 0; i < entry.count; ++i) {
-                    if (!isFacilityKey(entry.id) || i < facilityCount()) loadKey(*this, entry, i);
+                    if ((!isFacilityKey(entry.id) || i < facilityCount()) && loadKey(*this, entry, i))
+                        repairs.emplace_back(entry.id, i);
                 }
         }
     }
-    const bool saleCountRepaired = repairSaleCount(*this);
-    const bool flagsRepaired = repairLampAndSocket(*this);
-    // What was derived again is saved at once, in one commit, so the store
-    // heals too rather than only this run's copy of it.
-    if (saleCountRepaired || flagsRepaired) {
-        for (const SaveId id : {SaveId::SellItems, SaveId::LightOn, SaveId::SocketShown})
-            writeSaveKey(*this, id);
-        kv.flush();
+    if (repairSaleCount(*this)) repairs.emplace_back(SaveId::SellItems, 0);
+    if (repairLampAndSocket(*this)) {
+        repairs.emplace_back(SaveId::LightOn, 0);
+        repairs.emplace_back(SaveId::SocketShown, 0);
     }
     // The outputs per tap and per second are taken as saved, not recomputed.
+    healRepairedSave(*this, repairs);
 }
 
 // ---- the stepwise full save ---------------------------------------------

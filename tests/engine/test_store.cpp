@@ -504,6 +504,24 @@ TEST_F(SqliteStoreTest, DamagedOrForeignFilesAreMovedAsideAndTheStoreStartsEmpty
     }
 }
 
+TEST_F(SqliteStoreTest, AFolderInPlaceOfTheSaveIsMovedAsideWithWhatItHolds) {
+    TempDir dir;
+    const std::string save = dir.file("save.db");
+    fs::create_directory(save);
+    writeFile(save + "/notes.txt", "mine");
+    {
+        auto store = px::SqliteStore::open(save, log);
+        EXPECT_TRUE(store->savingWorks()) << store->savingProblem();
+        store->setString("Version", "001");
+        EXPECT_TRUE(store->flush());
+    }
+    const auto aside = filesStartingWith(dir.path(), "save.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0] / "notes.txt"), "mine");
+    EXPECT_TRUE(log.contains("a folder, not a save file"));
+    EXPECT_EQ(px::SqliteStore::open(save, log)->getString("Version"), "001");
+}
+
 TEST_F(SqliteStoreTest, AUtf16DatabaseReadsItsTextAsUtf8) {
     makeDatabase(path,
                  "PRAGMA encoding='UTF-16le';"
@@ -583,14 +601,16 @@ TEST_F(SqliteStoreTest, CommitBlockedByAnotherWriterFailsCleanlyAndIsRetried) {
 }
 
 TEST_F(SqliteStoreTest, UnopenablePathKeepsTheGameRunningFromMemory) {
-    fs::create_directories(path);  // a directory where the file should be
-    auto store = open();
+    const std::string blocker = path + ".blocker";
+    writeFile(blocker, "mine");
+    // A file where the save's folder should be: nothing can be created there.
+    auto store = px::SqliteStore::open(blocker + "/save.db", log);
     ASSERT_NE(store, nullptr);
     store->setInt("k", 1);
     EXPECT_EQ(store->getInt("k"), 1);
     EXPECT_FALSE(store->flush());
     EXPECT_TRUE(log.contains("cannot be opened"));
-    EXPECT_TRUE(fs::is_directory(path));  // not mistaken for a damaged save
+    EXPECT_EQ(readFile(blocker), "mine");  // not mistaken for a damaged save
 }
 
 // ---- A writer killed at random instants ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "game/data/game_layer.h"
+#include "game/data/save_check.h"
 #include "px/engine.h"
 
 namespace purrlux {
@@ -525,11 +527,27 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
     EXPECT_EQ(GameLayer::_sellitem, 0) << "a new game has nothing on sale, whatever the count said";
 
     const std::vector<std::string> expectedLines = {
-        "TUT1: 40 -> 7",     "DAT0: -inf -> 0",    "DAT1: -4 -> 0",        "DAT2: nan -> 0",
-        "DAT3: -20 -> 0",    "SEL0: 500 -> 96",    "SHI0lev: 5000 -> 100", "SHI1lev: -3 -> 0",
-        "SHI4cos: nan -> 1", "SHI5cos: -500 -> 1", "BOK2: nan -> 1",       "BOK3: 1e+200 -> 1e+12",
-        "HIY0: inf -> 1.4",  "DAT4: -1e+300 -> 0", "SOU0: 1.5 -> 1",       "OPT1: 99 -> 0",
-        "CAT3: 9 -> 4",      "CAT280: -1 -> 0",    "CEN0: -5 -> 9999",     "SEL0: 96 -> 0"};
+        "TUT1: 40 -> 7",
+        "DAT0: -inf -> 0",
+        "DAT1: -4 -> 0",
+        "DAT2: nan -> 0",
+        "DAT3: -20 -> 0",
+        "SEL0: 500 -> 96",
+        "SHI0lev: 5000 -> 100",
+        "SHI1lev: -3 -> 0",
+        "SHI4cos: nan -> 1",
+        "SHI5cos: -500 -> 1",
+        "BOK2: nan -> 1",
+        "BOK3: 1e+200 -> 1e+12",
+        "HIY0: inf -> 1.4",
+        "DAT4: -1e+300 -> 0",
+        "SOU0: 1.5 -> 1",
+        "OPT1: 99 -> 0",
+        "CAT3: 9 -> 4",
+        "CAT280: -1 -> 0",
+        "CEN0: -5 -> 9999",
+        "SEL0: 96 -> 0",
+        "the save was repaired; as it was, it is kept as memory copy 1 (repaired)"};
     std::vector<std::string> lines = saveLog();
     ASSERT_EQ(lines.size(), expectedLines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -562,7 +580,10 @@ TEST_F(SaveStoreTest, BackgroundInUseMustBeOwned) {
     EXPECT_EQ(layer->bgChoice, 0);
     EXPECT_TRUE(layer->bgOwned[0]);
     EXPECT_FALSE(layer->bgOwned[3]);
-    EXPECT_EQ(saveLog(), (std::vector<std::string>{"OPT1: 3 -> 0", "BG0: 0 -> 1"}));
+    EXPECT_EQ(saveLog(),
+              (std::vector<std::string>{"OPT1: 3 -> 0", "BG0: 0 -> 1",
+                                        "the save was repaired; as it was, it is kept as memory copy 1 "
+                                        "(repaired)"}));
 }
 
 TEST_F(SaveStoreTest, SixteenBitTextsReadTheirLeadingDigits) {
@@ -578,10 +599,73 @@ TEST_F(SaveStoreTest, SixteenBitTextsReadTheirLeadingDigits) {
         store().setString("OPT0", c.text);
         EXPECT_EQ(loadedGame()->numberStyle, c.expected) << '"' << c.text << '"';
     }
-    // A key of the wrong type reads as absent.
+}
+
+// A complete save whose key is missing, or holds another type than the game
+// writes (an edited or foreign file), is damaged: the key takes its new-game
+// value, never a reading of 0 (a missing multiplier would stop a facility),
+// and says so.
+TEST_F(SaveStoreTest, MissingOrMistypedKeysTakeTheirNewGameValue) {
+    struct Case {
+        const char* key;
+        std::function<void(px::KeyValueStore&)> damage;
+        std::function<double(const GameLayer&)> field;
+        double expected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"BOK3", [](px::KeyValueStore& s) { s.erase("BOK3"); },
+         [](const GameLayer& g) { return g.bonusMul[3]; }, 1.0, "BOK3: missing -> 1"},
+        {"OPT0", [](px::KeyValueStore& s) { s.setDouble("OPT0", 5.0); },
+         [](const GameLayer& g) { return g.numberStyle; }, 1, "OPT0: a double -> 1"},
+        {"CEN0", [](px::KeyValueStore& s) { s.setInt("CEN0", 3); },
+         [](const GameLayer& g) { return g.centerNeko; }, 9999, "CEN0: a int -> 9999"},
+        {"SOU0", [](px::KeyValueStore& s) { s.setString("SOU0", "0.1"); },
+         [](const GameLayer& g) { return g.soundVolume; }, 0.7, "SOU0: a string -> 0.7"},
+        {"BG0", [](px::KeyValueStore& s) { s.erase("BG0"); }, [](const GameLayer& g) { return g.bgOwned[0]; },
+         1, "BG0: missing -> 1"},
+        {"OPT1", [](px::KeyValueStore& s) { s.setBool("OPT1", true); },
+         [](const GameLayer& g) { return g.bgChoice; }, 0, "OPT1: a bool -> 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        fullSave(*newGame());
+        c.damage(store());
+        auto layer = loadedGame();
+        EXPECT_FALSE(layer->noSaveData);
+        EXPECT_EQ(c.field(*layer), c.expected);
+        const std::vector<std::string> lines = saveLog();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end())
+            << testing::PrintToString(lines);
+    }
+}
+
+// A repaired load keeps the save as it was, then writes the repaired keys
+// back in one commit, so the store is sound from this start on and the next
+// start has nothing to repair or to copy again.
+TEST_F(SaveStoreTest, ARepairedLoadKeepsTheSaveAsItWasAndWritesTheRepairsBack) {
     fullSave(*newGame());
-    store().setDouble("OPT0", 5.0);
-    EXPECT_EQ(loadedGame()->numberStyle, 0);
+    store().setString("CAT3", "9");
+    store().erase("BOK2");
+    store().setDouble("DAT0", std::numeric_limits<double>::quiet_NaN());
+    store().flush();
+    const int commits = memory_->commits();
+
+    loadedGame();
+    ASSERT_EQ(memory_->copies().size(), 1u);
+    EXPECT_EQ(std::get<std::string>(memory_->copies()[0].at("CAT3")), "9");
+    EXPECT_FALSE(memory_->copies()[0].count("BOK2"));
+    EXPECT_EQ(saveLog().back(), "the save was repaired; as it was, it is kept as memory copy 1 (repaired)");
+    EXPECT_EQ(memory_->commits(), commits + 1);
+    EXPECT_EQ(store().getString("CAT3"), "4");
+    EXPECT_EQ(store().getDouble("BOK2"), 1.0);
+    EXPECT_EQ(store().getDouble("DAT0"), 0.0);
+    EXPECT_TRUE(checkSave(store()).empty()) << describeProblems(checkSave(store()));
+
+    const std::size_t linesBefore = saveLog().size();
+    loadedGame();
+    EXPECT_EQ(saveLog().size(), linesBefore) << "nothing left to repair";
+    EXPECT_EQ(memory_->copies().size(), 1u);
 }
 
 // Each small save writes exactly its keys and commits before returning.

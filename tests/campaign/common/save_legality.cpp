@@ -1,0 +1,27 @@
+#include "tests/campaign/common/save_legality.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace purrlux::campaign {
+
+bool legalForTheGame(const SaveEntry& entry, const std::optional<px::StoreValue>& value) {
+    if (!value) return false;
+    switch (entry.encoding) {
+        case SaveEncoding::Flag:
+            return std::holds_alternative<bool>(*value);
+        case SaveEncoding::Real:
+            return std::holds_alternative<double>(*value) && inSaveRange(entry, std::get<double>(*value));
+        case SaveEncoding::ShortText:
+            return std::holds_alternative<std::string>(*value) &&
+                   inSaveRange(entry, shortFromText(std::get<std::string>(*value)));
+        case SaveEncoding::Seconds:
+            return std::holds_alternative<std::int64_t>(*value);
+        case SaveEncoding::Text:
+            return std::holds_alternative<std::string>(*value);
+    }
+    return false;
+}
+
+}  // namespace purrlux::campaign
