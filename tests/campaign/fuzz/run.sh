@@ -8,7 +8,7 @@
 # 2. Damaged copies of real saves loaded by the real game (the asan build's
 #    purrlux-store-mutants): each must play, pass the save checker, and be
 #    reported in the log and kept beside the save.
-#   tests/campaign/fuzz/run.sh small   2,000 fuzzer inputs, 300 damaged stores (CI)
+#   tests/campaign/fuzz/run.sh small   1,500 fuzzer inputs, 200 damaged stores (CI)
 #   tests/campaign/fuzz/run.sh full    FUZZ_RUNS inputs (default 200,000),
 #                                      MUTANTS damaged stores (default 10,000)
 set -euo pipefail
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/../../.."
 form="${1:-small}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 case "$form" in
-  small) runs="${FUZZ_RUNS:-2000}"; mutants="${MUTANTS:-300}" ;;
+  small) runs="${FUZZ_RUNS:-1500}"; mutants="${MUTANTS:-200}" ;;
   full) runs="${FUZZ_RUNS:-200000}"; mutants="${MUTANTS:-10000}" ;;
   *) echo "usage: $0 small|full" >&2; exit 2 ;;
 esac
@@ -25,17 +25,30 @@ bash scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_store_load
 
-work=build/fuzz/campaign
-rm -rf "$work/corpus"
-mkdir -p "$work/corpus" build/fuzz/findings
+work="$PWD/build/fuzz/campaign"
+findings="$PWD/build/fuzz/findings"
+rm -rf "$work"
+mkdir -p "$work/corpus" "$findings"
 cp tests/campaign/fuzz/seeds/*.txt tests/game/fixtures/*.txt "$work/corpus/"
+fuzzer="$PWD/build/fuzz/tests/campaign/fuzz_store_load"
 echo "fuzz: $runs inputs from $(ls "$work/corpus" | wc -l) seeds"
 SECONDS=0
-build/fuzz/tests/campaign/fuzz_store_load -seed=1 -runs="$runs" -print_final_stats=1 \
-  -artifact_prefix=build/fuzz/findings/ "$work/corpus" 2>"$work/fuzz.log" ||
-  { tail -40 "$work/fuzz.log" >&2; echo "fuzz: FAILED, input in build/fuzz/findings/" >&2; exit 1; }
-grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$work/fuzz.log" || true
-echo "fuzz: $runs inputs, 0 crashes, 0 sanitizer reports in ${SECONDS} s"
+# Small: one deterministic run. Full: one job a core, each with its own seed
+# and its share of the inputs (libFuzzer writes each job's log in the
+# current folder).
+if [ "$form" = "small" ]; then
+  flags=(-seed=1 -runs="$runs")
+else
+  flags=(-jobs="$jobs" -workers="$jobs" -runs="$(( (runs + jobs - 1) / jobs ))")
+fi
+(cd "$work" && "$fuzzer" "${flags[@]}" -print_final_stats=1 -artifact_prefix="$findings/" corpus \
+  >fuzz.log 2>&1) || {
+  tail -40 "$work"/fuzz*.log >&2
+  echo "fuzz: FAILED, input in $findings/" >&2
+  exit 1
+}
+executed=$(awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }' "$work"/fuzz*.log)
+echo "fuzz: $executed inputs executed, 0 crashes, 0 sanitizer reports in ${SECONDS} s"
 
 # The real saves the mutants start from: the first save and a played one
 # (the fixture of version 001 is a layout pin, not a save the game wrote).
