@@ -312,7 +312,7 @@ std::int16_t loadBackgroundChoice(GameLayer& g, Repairs& repairs) {
     const SaveEntry& entry = saveEntry(SaveId::BgChoice);
     std::string found;
     const bool written = storedAsWritten(entry, 0, found);
-    const std::int16_t saved = written ? asShort(readSaveKey(SaveId::BgChoice)) : 0;
+    const std::int16_t saved = written ? asShort(readSaveKey(SaveId::BgChoice)) : std::int16_t{0};
     std::int16_t used = asShort(repairedValue(entry, 0, saved));
     if (!g.bgOwned[used]) used = 0;
     if (!written) {

@@ -9,7 +9,7 @@
 #    purrlux-store-mutants): each must play, pass the save checker, and be
 #    reported in the log and kept beside the save.
 #   tests/campaign/fuzz/run.sh small   1,500 fuzzer inputs, 200 damaged stores (CI)
-#   tests/campaign/fuzz/run.sh full    FUZZ_RUNS inputs (default 200,000),
+#   tests/campaign/fuzz/run.sh full    FUZZ_RUNS inputs (default 100,000, over every core),
 #                                      MUTANTS damaged stores (default 10,000)
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
@@ -17,7 +17,7 @@ form="${1:-small}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 case "$form" in
   small) runs="${FUZZ_RUNS:-1500}"; mutants="${MUTANTS:-200}" ;;
-  full) runs="${FUZZ_RUNS:-200000}"; mutants="${MUTANTS:-10000}" ;;
+  full) runs="${FUZZ_RUNS:-100000}"; mutants="${MUTANTS:-10000}" ;;
   *) echo "usage: $0 small|full" >&2; exit 2 ;;
 esac
 

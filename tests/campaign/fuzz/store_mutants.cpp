@@ -536,7 +536,7 @@ std::string loadMutant(const Options& options, const Mutant& mutant, const fs::p
         // The logo, a first save where one is needed, the title.
         for (int i = 0; i < 48; ++i) target.frame(0.25);
         target.checkStore("after the load");
-        const std::string report = checkReport(mutant, save, target.engine().log());
+        std::string report = checkReport(mutant, save, target.engine().log());
         if (!report.empty()) return report;
         // The save goes on working: going away saves, a restart loads it.
         target.background();
