@@ -33,6 +33,7 @@
 #include "app/script/script.h"
 #include "app/script/session.h"
 #include "app/script/state_fields.h"
+#include "app/startup_frames.h"
 #include "game/data/game_layer.h"
 #include "platform/desktop_host.h"
 #include "purrlux/command_line.h"
@@ -66,6 +67,7 @@ struct Settings {
     long long frames = -1;
     std::string screenshotPath;
     bool stats = false;
+    std::string frameTracePath;
     std::optional<bool> echoLog;  // default: on for the player, off for scripts
     // Scripted runs.
     std::string scriptPath;
@@ -122,6 +124,9 @@ std::optional<int> parseArguments(int argc, char** argv, Settings& s) {
         app.add_option("--screenshot", s.screenshotPath, "with --frames: save the last frame as PNG")
             ->type_name("FILE");
     app.add_flag("--stats", s.stats, "print frame, draw-call, start-up and memory figures at exit");
+    app.add_option("--frame-trace", s.frameTracePath,
+                   "write every frame's time and phase from launch to the main screen to FILE")
+        ->type_name("FILE");
     CLI::Option* verboseFlag =
         app.add_flag("--verbose", verbose, "print log lines as they happen (default: on, off for scripts)");
     app.add_flag("--quiet", quiet, "do not print log lines")->excludes(verboseFlag);
@@ -235,6 +240,34 @@ px::sdl::WindowOptions windowOptions(const Settings& s, const px::GLContextAttrs
 // Figures for --stats, measured while the game runs.
 struct StartupWatch {
     Clock::time_point processStart = Clock::now();
+    purrlux::StartupFrames startup;
+    purrlux::FramePhase lastPhase;
+    std::FILE* trace = nullptr;
+
+    StartupWatch() = default;
+    StartupWatch(const StartupWatch&) = delete;
+    StartupWatch& operator=(const StartupWatch&) = delete;
+    ~StartupWatch() {
+        if (trace) std::fclose(trace);
+    }
+
+    // False when the trace file cannot be written.
+    bool traceTo(const std::string& path) {
+        if (path.empty()) return true;
+        trace = std::fopen(path.c_str(), "w");
+        startup.setTrace(trace);
+        return trace != nullptr;
+    }
+
+    // Times the game's launch (scene, layer, the save's load).
+    bool launch(purrlux::GameApp& app) {
+        const Clock::time_point start = Clock::now();
+        const bool ok = app.applicationDidFinishLaunching();
+        if (startup.frames() == 0)
+            startup.launched(std::chrono::duration<double>(Clock::now() - start).count());
+        lastPhase = purrlux::currentPhase();
+        return ok;
+    }
     std::optional<double> titleAfter;
     std::uint32_t titleDrawCalls = 0;
     std::uint32_t mainDrawCalls = 0;
@@ -244,6 +277,9 @@ struct StartupWatch {
 
     void afterFrame(const px::sdl::Loop& loop) {
         const px::sdl::LoopStats& st = loop.stats();
+        const purrlux::FramePhase phase = purrlux::currentPhase();
+        startup.frame(st.lastCpuSeconds + st.lastSwapSeconds, lastPhase, phase);
+        lastPhase = phase;
         if (purrlux::GameLayer::_gamestatus == purrlux::STATE_MAIN) {
             ++mainFrames;
             mainCpuSeconds += st.lastCpuSeconds;
@@ -275,6 +311,8 @@ struct StartupWatch {
             titleAfter ? std::to_string(*titleAfter) + " s" : std::string("not reached");
         std::fprintf(stderr, "stats: title: %u draw calls; start-up to the title %s\n", titleDrawCalls,
                      title.c_str());
+        std::fprintf(stderr, "stats: launch to the main screen (frame + swap): %s\n",
+                     startup.summary().c_str());
         std::fprintf(stderr, "stats: last frame %u draw calls, %u quads; resident memory %.1f MB\n",
                      st.lastDrawCalls, st.lastQuads, static_cast<double>(residentKilobytes()) / 1024.0);
     }
@@ -545,7 +583,8 @@ int runInteractive(const Settings& s) {
     loopRef = &loop;
     loop.setResizeRule([&engine](px::Size pixels) { designRule(engine.director(), pixels); });
     loop.applyFrameSize();
-    app->applicationDidFinishLaunching();
+    if (!watch.traceTo(s.frameTracePath)) engine.log().warn("main", "cannot write " + s.frameTracePath);
+    watch.launch(*app);
     double lastBackupPlay = 0;
     purrlux::BackgroundBackups hourly(storePath);
     loop.setAfterFrame([&](px::sdl::Loop& l) {
@@ -678,6 +717,10 @@ private:
     // The first launch also opens the window, after the game has said which
     // GL attributes it wants.
     bool start(std::string& error) {
+        if (!watch_.traceTo(settings_.frameTracePath)) {
+            error = "cannot write " + settings_.frameTracePath;
+            return false;
+        }
         if (!buildEngine(settings_.now, error)) return false;
         px::GLContextAttrs attrs;
         app_->initGLContextAttrs(attrs);
@@ -728,7 +771,7 @@ private:
     bool launchApp(std::string& error) {
         loop_->setResizeRule([this](px::Size pixels) { designRule(engine_->director(), pixels); });
         loop_->applyFrameSize();
-        if (!app_->applicationDidFinishLaunching()) {
+        if (!watch_.launch(*app_)) {
             error = "the game did not launch";
             return false;
         }

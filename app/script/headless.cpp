@@ -1,6 +1,7 @@
 // The headless simulator target.
 #include "app/script/headless.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -109,10 +110,16 @@ bool HeadlessTarget::launch(std::int64_t now, std::string& error) {
     app_ = libraryMain();
     px::GLContextAttrs attrs;
     app_->initGLContextAttrs(attrs);
+    const auto start = std::chrono::steady_clock::now();
     if (!app_->applicationDidFinishLaunching()) {
         error = "the game did not launch";
         return false;
     }
+    if (startup_.frames() == 0) {
+        startup_.setTrace(options_.frameTrace);
+        startup_.launched(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    lastPhase_ = currentPhase();
     return true;
 }
 
@@ -126,7 +133,12 @@ void HeadlessTarget::shutDown() {
 }
 
 void HeadlessTarget::frame(double dt) {
+    const auto start = std::chrono::steady_clock::now();
     engine_->director().frame(dt);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    const FramePhase phase = currentPhase();
+    startup_.frame(spent.count(), lastPhase_, phase);
+    lastPhase_ = phase;
 }
 
 void HeadlessTarget::background() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/script/session.h"
+#include "app/startup_frames.h"
 
 namespace purrlux {
 class GameApp;
@@ -34,6 +35,7 @@ struct HeadlessOptions {
     // store the game gets: tools put a recording layer around it. Unset:
     // the file's store itself.
     std::function<std::unique_ptr<px::KeyValueStore>(std::unique_ptr<px::SqliteStore>)> wrapStore;
+    std::FILE* frameTrace = nullptr;  // every start-up frame's time and phase, when set
 };
 
 // The engine of a scripted run, headless or in the window: the scripted
@@ -59,6 +61,10 @@ public:
     void foreground() override;
     bool restart(std::string& error) override;
 
+    // Frame times from the first launch to the main screen (logic only: the
+    // headless target draws nothing).
+    const StartupFrames& startupFrames() const { return startup_; }
+
     const std::string& storePath() const { return storePath_; }
     const std::string& writableDir() const { return writableDir_; }
 
@@ -75,6 +81,8 @@ private:
     std::unique_ptr<px::Engine> engine_;
     px::ScriptedPlatform* platform_ = nullptr;
     std::unique_ptr<GameApp> app_;
+    StartupFrames startup_;
+    FramePhase lastPhase_;
 };
 
 // The asset pack to use when none is given: $PURRLUX_ASSETS, else the pack

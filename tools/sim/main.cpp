@@ -1,8 +1,10 @@
 // purrlux-sim: runs the real game headless from a script (docs/simulator.md).
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -62,6 +64,12 @@ int runSimulator(int argc, char** argv) {
         app.add_option("--check-store", checkPath,
                        "print a store file's keys and the save checker's findings as JSON, run no game")
             ->type_name("FILE");
+    bool stats = false;
+    app.add_flag("--stats", stats, "print the frame times from launch to the main screen at exit");
+    std::string frameTracePath;
+    app.add_option("--frame-trace", frameTracePath,
+                   "write every frame's time and phase from launch to the main screen to FILE")
+        ->type_name("FILE");
     if (const std::optional<int> done = purrlux::cli::parse(app, argc, argv, kExitMalformed)) return *done;
     if (*checkOption) return purrlux::sim::checkStoreFile(checkPath);
     if (!*scriptOption) return purrlux::cli::usageError(app, "SCRIPT is required", kExitMalformed);
@@ -99,6 +107,16 @@ int runSimulator(int argc, char** argv) {
     if (!killText.empty() && !(kill = purrlux::sim::parseKillPoint(killText)))
         return purrlux::cli::usageError(
             app, "--kill-at needs frame:N, write:N, sync:N or commit:N with N >= 1", kExitMalformed);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+    if (!frameTracePath.empty()) {
+        trace.reset(std::fopen(frameTracePath.c_str(), "w"));
+        if (!trace) {
+            std::cerr << "purrlux-sim: cannot write " << frameTracePath << "\n";
+            return kExitMalformed;
+        }
+        options.frameTrace = trace.get();
+    }
+
     std::string error;
     std::unique_ptr<purrlux::sim::CommitLog> commitLog;
     if (!commitLogPath.empty() || kill) {
@@ -127,6 +145,10 @@ int runSimulator(int argc, char** argv) {
         purrlux::sim::ScriptRunner runner(counted, std::cout, std::cerr);
         std::cout << std::flush;
         status = runner.runText(text, source);
+        std::cout << std::flush;
+        if (stats)
+            std::cerr << "stats: launch to the main screen (logic): " << target->startupFrames().summary()
+                      << "\n";
     }
     // After the store has closed, so the counts include its last writes.
     if (commitLog) commitLog->writeEnd();

@@ -210,8 +210,10 @@ void Loop::frame(double dt) {
     engine_->director().frame(dt);
     engine_->director().buildDrawList(list_);
     window_.renderer().render(list_, viewport(), options_.clear);
-    const double cpu = secondsBetween(start, Clock::now());
+    const Clock::time_point submitted = Clock::now();
+    const double cpu = secondsBetween(start, submitted);
     window_.swap();
+    stats_.lastSwapSeconds = secondsBetween(submitted, Clock::now());
     ++stats_.frames;
     stats_.playSeconds += dt;
     stats_.cpuSeconds += cpu;

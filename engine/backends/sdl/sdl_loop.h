@@ -39,6 +39,7 @@ struct LoopStats {
     double cpuSeconds = 0;   // update + draw-list build + render submit, summed
     double worstCpuSeconds = 0;
     double lastCpuSeconds = 0;
+    double lastSwapSeconds = 0;  // the swap after it, where a software GL draws
     std::uint32_t lastDrawCalls = 0;
     std::uint32_t lastQuads = 0;
     double averageCpuMs() const { return frames ? cpuSeconds * 1000.0 / static_cast<double>(frames) : 0; }
