@@ -5,6 +5,7 @@
 // With --script the simulator's commands drive the game in the real window
 // instead of the player (end-to-end tests under Xvfb).
 #include <SDL.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -278,7 +279,7 @@ struct StartupWatch {
     void afterFrame(const px::sdl::Loop& loop) {
         const px::sdl::LoopStats& st = loop.stats();
         const purrlux::FramePhase phase = purrlux::currentPhase();
-        startup.frame(st.lastCpuSeconds + st.lastSwapSeconds, lastPhase, phase);
+        startup.frame(st.lastCpuSeconds + st.lastSwapSeconds, lastPhase, phase, st.lastSwapSeconds);
         lastPhase = phase;
         if (purrlux::GameLayer::_gamestatus == purrlux::STATE_MAIN) {
             ++mainFrames;
@@ -517,6 +518,8 @@ int runInteractive(const Settings& s) {
     if (!assets.empty()) parts.assetPaths.push_back(assets);
     parts.writableDir = dataDir;
     px::Engine engine(std::move(parts));
+    // Pictures a screen is about to show decode on a worker, not in its first frame.
+    engine.textures().setPrefetchMode(px::PrefetchMode::Worker);
     engine.log().setEchoToStderr(s.echoLog.value_or(true));
     if (!noAudio.empty()) engine.log().warn("audio", "no audio device, playing silently: " + noAudio);
     if (assets.empty()) engine.log().warn("main", "no asset pack found: every picture is a placeholder");
@@ -749,6 +752,7 @@ private:
         script.echoLog = settings_.echoLog.value_or(false);
         engine_ = purrlux::sim::makeScriptEngine(script, now, storePath_, writableDir_, platform_, error);
         if (!engine_) return false;
+        engine_->textures().setPrefetchMode(px::PrefetchMode::Worker);
 
         if (settings_.desktopHostInScript) {
             purrlux::DesktopHostOptions options;
@@ -839,6 +843,12 @@ int runScript(const Settings& s) {
 }  // namespace
 
 int runGame(int argc, char** argv) {
+    // Decoded pictures (up to 16 MB each) live only until their upload, often
+    // freed by another thread than the one that made them. A fixed mmap
+    // threshold gives every such block back to the system when it is freed;
+    // glibc's default raises the threshold after the first free and keeps
+    // the memory in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     Settings settings;
     if (const std::optional<int> done = parseArguments(argc, argv, settings)) return *done;
     if (settings.listBackups) return listBackups(settings);

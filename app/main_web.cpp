@@ -185,6 +185,7 @@ int main() {
     parts.writableDir = "/data/";
     gGame->engine = std::make_unique<px::Engine>(std::move(parts));
     px::Engine& engine = *gGame->engine;
+    engine.textures().setPrefetchMode(px::PrefetchMode::EachFrame);
     engine.setStore(px::web::BrowserStore::open(kStoreKey, engine.log()));
     engine.setWebViewHook([](const std::string& fullPath) {
         // The page shows the pack's own copy, served beside the game.

@@ -63,12 +63,16 @@ void StartupFrames::launched(double seconds) {
     if (trace_) std::fprintf(trace_, "launch %.3f ms\n", seconds * 1000.0);
 }
 
-void StartupFrames::frame(double seconds, FramePhase before, FramePhase after) {
+void StartupFrames::frame(double seconds, FramePhase before, FramePhase after, double swapSeconds) {
     if (reachedMain_) return;
     ++frames_;
     if (seconds > kBudgetSeconds) ++overBudget_;
     if (frames_ == 1 || seconds > worst_.seconds) worst_ = Frame{frames_, seconds, before, after};
-    if (trace_) {
+    if (trace_ && swapSeconds > 0) {
+        std::fprintf(trace_, "frame %llu %.3f ms (swap %.3f ms) %s\n",
+                     static_cast<unsigned long long>(frames_), seconds * 1000.0, swapSeconds * 1000.0,
+                     transition(before, after).c_str());
+    } else if (trace_) {
         std::fprintf(trace_, "frame %llu %.3f ms %s\n", static_cast<unsigned long long>(frames_),
                      seconds * 1000.0, transition(before, after).c_str());
     }

@@ -38,9 +38,10 @@ public:
     void setTrace(std::FILE* trace) { trace_ = trace; }
     // The time the launch itself took (scene, layer, load of the save).
     void launched(double seconds);
-    // One frame: its time and the phase before and after it. Frames after
-    // the first one that began on the main screen are not counted.
-    void frame(double seconds, FramePhase before, FramePhase after);
+    // One frame: its time and the phase before and after it; `swapSeconds`
+    // is the part of it spent presenting (traced apart; 0 without a window).
+    // Frames after the first one that began on the main screen are not counted.
+    void frame(double seconds, FramePhase before, FramePhase after, double swapSeconds = 0);
 
     bool reachedMain() const { return reachedMain_; }
     std::uint64_t frames() const { return frames_; }

@@ -179,6 +179,9 @@ public:
             if (page.get() == t) return page;
         return nullptr;
     }
+    void prefetchPages(TextureCache& textures) const {
+        for (const TexturePtr& page : pages_) textures.prefetch(page->key());
+    }
 
 private:
     static std::uint64_t pairKey(char32_t a, char32_t b) { return (std::uint64_t{a} << 32) | b; }
@@ -228,8 +231,9 @@ private:
 // ---- TrueType -----------------------------------------------------------------
 
 // Glyphs are rasterised when first asked for, packed in rows into atlas
-// pages kept in memory; commit() turns changed pages into fresh textures (a
-// new texture object, so GPU backends upload the new pixels).
+// pages drawn into in place; commit() marks changed pages as a new revision
+// of the same texture, so a GPU backend uploads each page once per change
+// and labels laid out earlier keep drawing from it.
 class TrueTypeFont : public CachedFont {
 public:
     TrueTypeFont(TextureCache& textures, std::string key, std::vector<std::uint8_t> data)
@@ -271,18 +275,10 @@ public:
     }
 
     void commit() override {
-        bool changed = false;
-        for (std::size_t i = 0; i < pages_.size(); ++i) {
-            Page& page = pages_[i];
+        for (Page& page : pages_) {
             if (!page.dirty) continue;
-            page.texture = textures_.add(key_ + "#" + std::to_string(i), page.image);
+            page.texture->markChanged();
             page.dirty = false;
-            changed = true;
-        }
-        if (!changed) return;
-        for (auto& [cp, entry] : glyphs_) {
-            if (entry.page >= 0)
-                entry.glyph.texture = pages_[static_cast<std::size_t>(entry.page)].texture.get();
         }
     }
 
@@ -305,8 +301,7 @@ private:
         int page = -1;
     };
     struct Page {
-        Image image;
-        TexturePtr texture;
+        TexturePtr texture;  // made in memory: its pixels are the atlas
         bool dirty = false;
         int penX = 0, rowY = 0, rowHeight = 0;
     };
@@ -329,6 +324,7 @@ private:
             page = &pages_.back();
         }
         entry.page = static_cast<int>(pages_.size() - 1);
+        entry.glyph.texture = page->texture.get();
         entry.glyph.source = {static_cast<float>(page->penX + kPadding),
                               static_cast<float>(page->rowY + kPadding), static_cast<float>(w),
                               static_cast<float>(h)};
@@ -338,12 +334,14 @@ private:
     }
 
     void addPage() {
-        Page page;
-        page.image.width = pageSize_;
-        page.image.height = pageSize_;
+        Image image;
+        image.width = pageSize_;
+        image.height = pageSize_;
         // White ink everywhere; coverage goes to alpha, so tints multiply cleanly.
-        page.image.rgba.assign(static_cast<std::size_t>(pageSize_) * pageSize_ * 4, 255);
-        for (std::size_t i = 3; i < page.image.rgba.size(); i += 4) page.image.rgba[i] = 0;
+        image.rgba.assign(static_cast<std::size_t>(pageSize_) * pageSize_ * 4, 255);
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 0;
+        Page page;
+        page.texture = textures_.add(key_ + "#" + std::to_string(pages_.size()), std::move(image));
         pages_.push_back(std::move(page));
     }
 
@@ -351,6 +349,7 @@ private:
         scratch_.assign(static_cast<std::size_t>(w) * h, 0);
         stbtt_MakeGlyphBitmap(&info_, scratch_.data(), w, h, w, scale_, scale_, index);
         Page& page = pages_[static_cast<std::size_t>(entry.page)];
+        std::vector<std::uint8_t>& pixels = page.texture->editImage()->rgba;
         const int left = static_cast<int>(entry.glyph.source.origin.x);
         const int top = static_cast<int>(entry.glyph.source.origin.y);
         for (int y = 0; y < h; ++y) {
@@ -358,7 +357,7 @@ private:
                 const std::size_t at =
                     (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(pageSize_) + left + x) * 4 +
                     3;
-                page.image.rgba[at] = scratch_[static_cast<std::size_t>(y) * w + x];
+                pixels[at] = scratch_[static_cast<std::size_t>(y) * w + x];
             }
         }
         page.dirty = true;
@@ -429,6 +428,11 @@ Font& FontCache::bitmapFont(const std::string& fntPath) {
     Font& ref = *font;
     impl_->fonts[key] = std::move(font);
     return ref;
+}
+
+void FontCache::prefetchBitmapFont(const std::string& fntPath) {
+    // A placeholder font has no pages to prefetch.
+    if (auto* font = dynamic_cast<BitmapFont*>(&bitmapFont(fntPath))) font->prefetchPages(impl_->textures);
 }
 
 Font& FontCache::systemFont(const std::string& ttfPath, float size) {

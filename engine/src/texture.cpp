@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <pugixml.hpp>
 
+#include "decode_queue.h"
 #include "px/platform.h"
 
 namespace px {
@@ -135,7 +137,7 @@ Texture::Texture(std::string key, Image image, bool placeholder)
 
 Texture::Texture(std::string key, int width, int height, std::vector<std::uint8_t> encoded)
     : key_(std::move(key)),
-      encoded_(std::move(encoded)),
+      encoded_(std::make_shared<const std::vector<std::uint8_t>>(std::move(encoded))),
       width_(width),
       height_(height),
       placeholder_(false),
@@ -143,14 +145,41 @@ Texture::Texture(std::string key, int width, int height, std::vector<std::uint8_
       id_(nextTextureId++) {}
 
 const Image& Texture::image() const {
-    if (!decoded_) decode();
+    if (decoded_) return image_;
+    if (prefetch_) {
+        finishPrefetch();
+    } else {
+        decode();
+    }
     return image_;
+}
+
+void Texture::finishPrefetch() const {
+    const std::shared_ptr<detail::PendingDecode> pending = std::move(prefetch_);
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    if (pending->state == detail::PendingDecode::State::Waiting) {
+        // Nobody has started it: quicker to decode here than to wait for the queue.
+        pending->state = detail::PendingDecode::State::TakenOver;
+        lock.unlock();
+        decode();
+        return;
+    }
+    pending->finished.wait(lock, [&] { return pending->state == detail::PendingDecode::State::Finished; });
+    if (pending->decoded && pending->image.width == width_ && pending->image.height == height_) {
+        image_ = std::move(pending->image);
+        decoded_ = true;
+        return;
+    }
+    lock.unlock();
+    decode();  // the same failure, handled in one place
 }
 
 void Texture::decode() const {
     ++decodes;
+
     decoded_ = true;
-    if (decodeImage(encoded_, image_) && image_.width == width_ && image_.height == height_) return;
+    if (encoded_ && decodeImage(*encoded_, image_) && image_.width == width_ && image_.height == height_)
+        return;
     // The header promised a picture the body does not hold. The checker keeps
     // the promised size (when it is a sane one) so the sheet's frames still
     // fall inside it; the texture has no log, so the line goes to stderr.
@@ -161,11 +190,15 @@ void Texture::decode() const {
     width_ = image_.width;
     height_ = image_.height;
     placeholder_ = true;
-    encoded_.clear();
+    encoded_.reset();
+}
+
+Image* Texture::editImage() {
+    return encoded_ ? nullptr : &image_;
 }
 
 bool Texture::releaseImage() const {
-    if (encoded_.empty() || !decoded_) return false;
+    if (!encoded_ || encoded_->empty() || !decoded_) return false;
     image_ = Image{};
     decoded_ = false;
     return true;
@@ -177,7 +210,57 @@ std::uint64_t Texture::decodeCount() {
 
 // ---- TextureCache -----------------------------------------------------------
 
+namespace detail {
+void countDecode() {
+    ++decodes;
+}
+}  // namespace detail
+
 TextureCache::TextureCache(Files& files, Log& log) : files_(files), log_(log) {}
+
+TextureCache::~TextureCache() = default;
+
+void TextureCache::setPrefetchMode(PrefetchMode mode) {
+    if (mode == prefetchMode_) return;
+    prefetchMode_ = mode;
+    // Waiting decodes of the old queue are decoded by their textures on first use.
+    prefetches_.reset();
+    prefetched_.clear();
+}
+
+void TextureCache::prefetch(const std::string& path) {
+    if (prefetchMode_ == PrefetchMode::Off) return;
+    const TexturePtr texture = get(path);
+    if (texture->decoded_ || texture->prefetch_ || !texture->encoded_) return;
+    if (!prefetches_)
+        prefetches_ = std::make_unique<detail::DecodeQueue>(prefetchMode_ == PrefetchMode::Worker);
+    texture->prefetch_ = std::make_shared<detail::PendingDecode>(texture->encoded_);
+    prefetches_->push(texture->prefetch_);
+    prefetched_.push_back(texture);
+}
+
+TexturePtr TextureCache::takeDecodedPrefetch() {
+    while (!prefetched_.empty()) {
+        const TexturePtr texture = prefetched_.front().lock();
+        // Gone, drawn already, or decoded by its first use.
+        if (!texture || texture->gpuHandle != 0 || !texture->prefetch_) {
+            prefetched_.erase(prefetched_.begin());
+            continue;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(texture->prefetch_->mutex);
+            if (texture->prefetch_->state != detail::PendingDecode::State::Finished) return nullptr;
+        }
+        prefetched_.erase(prefetched_.begin());
+        texture->image();  // takes the finished pixels
+        return texture;
+    }
+    return nullptr;
+}
+
+bool TextureCache::decodePrefetched() {
+    return prefetchMode_ == PrefetchMode::EachFrame && prefetches_ && prefetches_->runOne();
+}
 
 TexturePtr TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;

@@ -16,6 +16,11 @@ constexpr const char* kKonekoExport = "Anime/Koneko_CHR/Koneko_CHR.ExportJson";
 constexpr const char* kKonekoSheet = "Anime/Koneko_CHR/Koneko_CHR0.plist";
 constexpr const char* kKonekoTexture = "Anime/Koneko_CHR/Koneko_CHR0.png";
 
+// Pictures of the title and the main screen that take longest to decode:
+// decoded ahead, while the logo shows, so those screens only upload them.
+constexpr const char* kTitlePictures[] = {"button.png", "Anime/Bigneko_CHR/Bigneko_CHR0.png"};
+constexpr const char* kMainPictures[] = {"sub.png", "Anime/Light_CHR/Light_CHR0.png"};
+
 // Loaded in the one frame after the logo is fully shown.
 constexpr const char* kLoadingSheets[] = {"sub.plist", "achive.plist", "item.plist", "zukan.plist"};
 constexpr const char* kLoadingExports[] = {
@@ -85,6 +90,11 @@ bool GameLayer::init() {
     gacha_init();
 
     engine.spriteFrames().addSpriteFramesWithFile("button.plist");
+    for (const char* picture : kTitlePictures) engine.textures().prefetch(picture);
+    // The main screen is laid out under the title, on the saved background.
+    const int background = bgChoice >= 0 && bgChoice < kBackgroundCount ? bgChoice : 0;
+    engine.textures().prefetch("bg/" + bgNames[background] + ".png");
+    engine.fonts().prefetchBitmapFont(kBitmapFont);
 
     px::Audio& audio = engine.audio();
     audio.setMusicVolume(startupVolume(soundVolume));
@@ -112,6 +122,7 @@ void GameLayer::update_logo() {
     } else if (loadStep == 1) {
         for (const char* sheet : kLoadingSheets) engine.spriteFrames().addSpriteFramesWithFile(sheet);
         for (const char* exportFile : kLoadingExports) engine.armatures().addArmatureFileInfo(exportFile);
+        for (const char* picture : kMainPictures) engine.textures().prefetch(picture);
         engine.audio().preloadMusic("sound/paya.mp3");
         for (const char* effect : kLoadingEffects) engine.audio().preloadEffect(effect);
         if (px::Node* logo = childByTag(kTagLogo)) {

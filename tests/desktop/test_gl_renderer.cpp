@@ -234,6 +234,29 @@ TEST_F(GlRendererTest, UploadsEachTextureOnceAndAgainOnlyForANewTexture) {
     EXPECT_EQ(out.at(8, 8), (Color4B{0, 255, 0, 255}));
 }
 
+TEST_F(GlRendererTest, APictureDrawnIntoInPlaceIsUploadedAgainOncePerChange) {
+    const auto atlas = std::make_shared<Texture>("atlas", patternImage(), false);
+    DrawList list;
+    addRect(list, atlas.get(), BlendMode::Alpha, 0, 0, 16, 16, {255, 255, 255, 255});
+    Image out;
+    gl().preload(*atlas);
+    ASSERT_TRUE(gl().renderToImage(list, viewportOf(16, 16), {0, 0, 0, 255}, out));
+    EXPECT_EQ(gl().lastFrame().textureUploads, 0u) << "uploaded ahead by preload";
+
+    for (std::size_t i = 0; i < atlas->editImage()->rgba.size(); i += 4) {
+        atlas->editImage()->rgba[i] = 0;
+        atlas->editImage()->rgba[i + 1] = 0;
+        atlas->editImage()->rgba[i + 2] = 255;
+        atlas->editImage()->rgba[i + 3] = 255;
+    }
+    atlas->markChanged();
+    ASSERT_TRUE(gl().renderToImage(list, viewportOf(16, 16), {0, 0, 0, 255}, out));
+    EXPECT_EQ(gl().lastFrame().textureUploads, 1u);
+    EXPECT_EQ(out.at(8, 8), (Color4B{0, 0, 255, 255})) << "drawn with the new pixels";
+    ASSERT_TRUE(gl().renderToImage(list, viewportOf(16, 16), {0, 0, 0, 255}, out));
+    EXPECT_EQ(gl().lastFrame().textureUploads, 0u);
+}
+
 // The fallback for drivers without ES 2: the same shaders on a 3.3 core
 // context must draw the same picture.
 TEST(GlCoreProfile, DrawsLikeTheSoftwareRenderer) {

@@ -373,6 +373,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FontFile{"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "ねこ電気"}),
     [](const auto& info) { return info.index == 0 ? std::string("Latin") : std::string("Japanese"); });
 
+TEST_F(LabelTest, SystemFontLabelsShareOnePageThatGrowsInPlace) {
+    const char* font = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is not installed";
+    auto first = Label::createWithSystemFont("ab", font, 20);
+    const DrawList before = drawnAlone(*first);
+    ASSERT_EQ(before.batches().size(), 1u);
+    const Texture* page = before.batches()[0].texture;
+    const std::uint32_t revision = page->revision();
+
+    // New glyphs land on the same page as a new revision, so a GPU backend
+    // uploads one page again instead of a fresh copy per label.
+    auto second = Label::createWithSystemFont("xyz", font, 20);
+    const DrawList after = drawnAlone(*second);
+    ASSERT_EQ(after.batches().size(), 1u);
+    EXPECT_EQ(after.batches()[0].texture, page);
+    EXPECT_GT(page->revision(), revision);
+    // The label laid out before still draws its glyphs from that page.
+    EXPECT_EQ(drawnAlone(*first).batches()[0].texture, page);
+    auto again = Label::createWithSystemFont("ba", font, 20);
+    drawnAlone(*again);
+    EXPECT_EQ(page->revision(), revision + 1) << "glyphs already there change nothing";
+}
+
 TEST_F(LabelTest, SystemFontDimensionsPlaceTheTextInsideTheBox) {
     const char* font = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is not installed";

@@ -1,9 +1,11 @@
 // Texture cache, placeholders and sprite-sheet loading.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "render_test_support.h"
 
@@ -227,6 +229,78 @@ TEST_F(TextureTest, APictureWhoseBodyDoesNotDecodeBecomesACheckerOfItsHeaderSize
     EXPECT_EQ(cut->width(), 20);
     EXPECT_EQ(cut->height(), 10);
     EXPECT_FALSE(cut->releaseImage());
+}
+
+// A picture with a different colour in every pixel, so a wrong decode shows.
+Image gradient(int width, int height) {
+    Image image = solidImage(width, height, kRed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.set(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 90, 255});
+    return image;
+}
+
+bool waitForDecodes(std::uint64_t count) {
+    for (int i = 0; i < 1000 && Texture::decodeCount() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Texture::decodeCount() >= count;
+}
+
+TEST_F(TextureTest, APrefetchedPictureIsDecodedOnceOnTheWorkerAndDrawnFromThatDecode) {
+    writePicture("big.png", gradient(200, 150));
+    TextureCache& textures = eng().textures();
+    textures.setPrefetchMode(PrefetchMode::Worker);
+    const std::uint64_t before = Texture::decodeCount();
+
+    textures.prefetch("big.png");
+    textures.prefetch("big.png");  // asked twice, decoded once
+    ASSERT_TRUE(waitForDecodes(before + 1)) << "the worker decodes without being asked to draw";
+    const TexturePtr big = textures.get("big.png");
+    EXPECT_EQ(big->image().rgba, gradient(200, 150).rgba);
+    EXPECT_EQ(Texture::decodeCount(), before + 1) << "the first use takes the worker's pixels";
+
+    // A body that does not decode ends as the usual checker, on the worker too.
+    std::ifstream in(path("big.png"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    writeText("cut.png", bytes.substr(0, 40));
+    textures.prefetch("cut.png");
+    ASSERT_TRUE(waitForDecodes(before + 2));
+    const TexturePtr cut = textures.get("cut.png");
+    EXPECT_EQ(cut->image().at(0, 0), (Color4B{255, 0, 255, 255}));
+    EXPECT_TRUE(cut->isPlaceholder());
+    EXPECT_EQ(cut->width(), 200);
+
+    // Pictures dropped while their decode waits or runs are simply forgotten.
+    for (int i = 0; i < 8; ++i) writePicture("drop" + std::to_string(i) + ".png", gradient(120, 120));
+    for (int i = 0; i < 8; ++i) textures.prefetch("drop" + std::to_string(i) + ".png");
+    textures.clear();
+}
+
+TEST_F(TextureTest, WithoutAWorkerEachCallDecodesOnePrefetchedPicture) {
+    writePicture("a.png", gradient(16, 8));
+    writePicture("b.png", gradient(8, 16));
+    TextureCache& textures = eng().textures();
+    const std::uint64_t before = Texture::decodeCount();
+
+    textures.prefetch("a.png");  // prefetching is off by default: the headless engine draws nothing
+    EXPECT_FALSE(textures.decodePrefetched());
+    EXPECT_EQ(Texture::decodeCount(), before);
+    EXPECT_FALSE(textures.get("a.png")->isDecoded());
+
+    textures.setPrefetchMode(PrefetchMode::EachFrame);
+    textures.prefetch("a.png");
+    textures.prefetch("b.png");
+    EXPECT_EQ(Texture::decodeCount(), before);
+    EXPECT_TRUE(textures.decodePrefetched());
+    EXPECT_EQ(Texture::decodeCount(), before + 1);
+    EXPECT_EQ(textures.get("a.png")->image().rgba, gradient(16, 8).rgba);
+    EXPECT_EQ(Texture::decodeCount(), before + 1);
+
+    // b is drawn before its turn: it decodes itself, and its turn then costs nothing.
+    EXPECT_EQ(textures.get("b.png")->image().rgba, gradient(8, 16).rgba);
+    EXPECT_EQ(Texture::decodeCount(), before + 2);
+    EXPECT_FALSE(textures.decodePrefetched());
+    EXPECT_EQ(Texture::decodeCount(), before + 2);
 }
 
 }  // namespace

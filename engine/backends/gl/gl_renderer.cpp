@@ -206,6 +206,13 @@ unsigned Renderer::textureFor(const Texture* texture) {
         Slot& slot = slots_[handle - 1];
         if (slot.textureId == texture->id()) {
             slot.lastUsed = frame_;
+            if (slot.revision != texture->revision()) {
+                // Drawn into since (a font atlas with new glyphs): same texture, new pixels.
+                glDeleteTextures(1, &slot.glName);
+                slot.glName = upload(texture->image());
+                slot.revision = texture->revision();
+                ++last_.textureUploads;
+            }
             return slot.glName;
         }
     }
@@ -218,6 +225,7 @@ unsigned Renderer::textureFor(const Texture* texture) {
     }
     Slot& slot = slots_[index];
     slot.textureId = texture->id();
+    slot.revision = texture->revision();
     slot.glName = upload(texture->image());
     // The GPU copy is the one drawn from now on; a picture read from a file
     // is decoded again should its slot be evicted, so the pixels go.
@@ -226,6 +234,11 @@ unsigned Renderer::textureFor(const Texture* texture) {
     texture->gpuHandle = index + 1;
     ++last_.textureUploads;
     return slot.glName;
+}
+
+void Renderer::preload(const Texture& texture) {
+    if (program_ == 0) return;
+    textureFor(&texture);
 }
 
 void Renderer::evictUnused() {

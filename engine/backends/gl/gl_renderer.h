@@ -47,6 +47,10 @@ public:
     // Reads the bound framebuffer's pixels back, row 0 at the top.
     void readPixels(int width, int height, Image& out) const;
 
+    // Uploads a texture now, as its first draw would, so that draw costs
+    // nothing (a picture decoded ahead, during a light frame).
+    void preload(const Texture& texture);
+
     const FrameStats& lastFrame() const { return last_; }
     std::size_t residentTextures() const;
 
@@ -56,6 +60,7 @@ public:
 private:
     struct Slot {
         std::uint32_t textureId = 0;  // Texture::id() of the texture uploaded here; 0 = free
+        std::uint32_t revision = 0;   // Texture::revision() of the pixels uploaded
         unsigned glName = 0;
         std::uint64_t lastUsed = 0;  // frame number
     };

@@ -210,6 +210,9 @@ void Loop::frame(double dt) {
     engine_->director().frame(dt);
     engine_->director().buildDrawList(list_);
     window_.renderer().render(list_, viewport(), options_.clear);
+    // A picture decoded ahead goes up now, one a frame, so its first draw only binds it.
+    if (const TexturePtr ready = engine_->textures().takeDecodedPrefetch())
+        window_.renderer().preload(*ready);
     const Clock::time_point submitted = Clock::now();
     const double cpu = secondsBetween(start, submitted);
     window_.swap();

@@ -197,6 +197,13 @@ void Loop::frame(double dt) {
     engine_.director().frame(dt);
     engine_.director().buildDrawList(list_);
     renderer_.render(list_, viewport(), {0, 0, 0, 255});
+    // No threads here: a frame decodes one prefetched picture or uploads one
+    // decoded before, so a screen's first frame finds its pictures ready.
+    if (const TexturePtr ready = engine_.textures().takeDecodedPrefetch()) {
+        renderer_.preload(*ready);
+    } else {
+        engine_.textures().decodePrefetched();
+    }
     const double cpu = (emscripten_get_now() - start) / 1000.0;
     if (stats_.firstFrameAt < 0) stats_.firstFrameAt = start;
     ++stats_.frames;

@@ -49,6 +49,9 @@ public:
     // A BMFont text-format file with its page pictures; a placeholder font
     // (boxes) when missing, logged once.
     Font& bitmapFont(const std::string& fntPath);
+    // Loads a bitmap font and prefetches its page pictures
+    // (TextureCache::prefetch), so its first label does not wait for them.
+    void prefetchBitmapFont(const std::string& fntPath);
     // A TrueType/TrueType-collection file at a pixel size.
     Font& systemFont(const std::string& ttfPath, float size);
     // A character map: `cellWidth` x `cellHeight` cells left to right from `firstChar`.

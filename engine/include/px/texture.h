@@ -18,6 +18,11 @@ namespace px {
 class Files;
 class Log;
 
+namespace detail {
+struct PendingDecode;
+class DecodeQueue;
+}  // namespace detail
+
 // RGBA8 pixels, straight (not premultiplied) alpha, row 0 at the top.
 struct Image {
     int width = 0;
@@ -45,8 +50,9 @@ public:
     // Decoded on first use from `encoded`, whose header said width x height.
     Texture(std::string key, int width, int height, std::vector<std::uint8_t> encoded);
     const std::string& key() const { return key_; }
-    // The pixels, decoded now if they are not in memory. A file whose header
-    // read but whose body does not decode becomes a placeholder checker.
+    // The pixels, decoded now if they are not in memory (or, when a prefetch
+    // is decoding them, once it is done). A file whose header read but whose
+    // body does not decode becomes a placeholder checker.
     const Image& image() const;
     int width() const { return width_; }
     int height() const { return height_; }
@@ -57,34 +63,70 @@ public:
     bool releaseImage() const;
     // Decodes done by every texture of the process, for tests and benchmarks.
     static std::uint64_t decodeCount();
+    // A picture made in memory (a font atlas) may be drawn into in place:
+    // editImage() gives its pixels, markChanged() starts a new revision,
+    // which GPU backends upload again. A picture read from a file has no
+    // pixels to edit (nullptr).
+    Image* editImage();
+    void markChanged() { ++revision_; }
+    std::uint32_t revision() const { return revision_; }
     // Unique per texture object for the life of the process (batch keys, GPU caches).
     std::uint32_t id() const { return id_; }
     // GPU backends keep their own handle here; 0 = not uploaded.
     mutable std::uintptr_t gpuHandle = 0;
 
 private:
+    friend class TextureCache;
     void decode() const;
+    // The decode a prefetch started, taken over (or waited for) by image().
+    void finishPrefetch() const;
 
     std::string key_;
     mutable Image image_;
-    mutable std::vector<std::uint8_t> encoded_;
+    // Shared with a prefetch decoding it elsewhere, so dropping the texture
+    // meanwhile is safe.
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
+    mutable std::shared_ptr<detail::PendingDecode> prefetch_;
     mutable int width_;
     mutable int height_;
     mutable bool placeholder_;
     mutable bool decoded_;
     std::uint32_t id_;
+    std::uint32_t revision_ = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// How TextureCache::prefetch decodes: not at all (the headless engine draws
+// nothing, so pictures wait for their first use), on a worker thread, or one
+// picture per decodePrefetched() call (a build without threads calls it once
+// a frame).
+enum class PrefetchMode { Off, Worker, EachFrame };
+
 class TextureCache {
 public:
     TextureCache(Files& files, Log& log);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     // Loads (once) and returns the picture; a placeholder when missing.
     TexturePtr get(const std::string& path);
     // Adds an in-memory picture under a key (render results, font atlases).
     TexturePtr add(const std::string& key, Image image);
     bool contains(const std::string& path) const;
+    // Loads the picture and starts decoding it ahead of its first draw, so a
+    // screen that shows it later only uploads it. The decoded pixels stay in
+    // memory until then: prefetch only what is about to be shown.
+    void prefetch(const std::string& path);
+    void setPrefetchMode(PrefetchMode mode);
+    PrefetchMode prefetchMode() const { return prefetchMode_; }
+    // EachFrame mode: decodes the oldest prefetched picture still waiting.
+    // False when none was waiting.
+    bool decodePrefetched();
+    // The oldest prefetched picture whose pixels are ready and that nothing
+    // has drawn yet, without waiting; nullptr when there is none. A GPU
+    // backend uploads one such picture per frame ahead of its first draw.
+    TexturePtr takeDecodedPrefetch();
     // Drops the cache's reference; sprites still showing it keep it alive.
     void remove(const std::string& path);
     void clear();
@@ -96,6 +138,9 @@ private:
     Log& log_;
     std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_set<std::string> reportedMissing_;
+    PrefetchMode prefetchMode_ = PrefetchMode::Off;
+    std::vector<std::weak_ptr<Texture>> prefetched_;  // oldest first, until uploaded
+    std::unique_ptr<detail::DecodeQueue> prefetches_;
 };
 
 // A named rectangle of a texture (an entry of a sprite sheet).
