@@ -10,7 +10,8 @@ void PendingDecode::run() {
         state = State::Running;
     }
     Image pixels;
-    const bool ok = decodeImage(*bytes, pixels);
+    const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path);
+    const bool ok = bytes && decodeImage(*bytes, pixels);
     countDecode();
     {
         const std::lock_guard<std::mutex> lock(mutex);

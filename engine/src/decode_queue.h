@@ -8,6 +8,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,19 +19,20 @@ namespace px::detail {
 
 // Counts one decode for Texture::decodeCount, from any thread.
 void countDecode();
+// The whole file, or nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& fullPath);
 
 // One picture's decode, shared by the texture that wants it and whoever
 // decodes it. The texture takes it over itself if nobody has started.
 struct PendingDecode {
     enum class State { Waiting, Running, Finished, TakenOver };
 
-    explicit PendingDecode(std::shared_ptr<const std::vector<std::uint8_t>> encoded)
-        : bytes(std::move(encoded)) {}
+    explicit PendingDecode(std::string fullPath) : path(std::move(fullPath)) {}
 
-    // Decodes on the calling thread unless the texture took it over first.
+    // Reads and decodes on the calling thread unless the texture took it over first.
     void run();
 
-    const std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    const std::string path;
     std::mutex mutex;
     std::condition_variable finished;
     State state = State::Waiting;

@@ -135,9 +135,9 @@ Texture::Texture(std::string key, Image image, bool placeholder)
       decoded_(true),
       id_(nextTextureId++) {}
 
-Texture::Texture(std::string key, int width, int height, std::vector<std::uint8_t> encoded)
+Texture::Texture(std::string key, int width, int height, std::string fullPath)
     : key_(std::move(key)),
-      encoded_(std::make_shared<const std::vector<std::uint8_t>>(std::move(encoded))),
+      source_(std::move(fullPath)),
       width_(width),
       height_(height),
       placeholder_(false),
@@ -178,8 +178,9 @@ void Texture::decode() const {
     ++decodes;
 
     decoded_ = true;
-    if (encoded_ && decodeImage(*encoded_, image_) && image_.width == width_ && image_.height == height_)
-        return;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        source_.empty() ? std::nullopt : detail::readFileBytes(source_);
+    if (bytes && decodeImage(*bytes, image_) && image_.width == width_ && image_.height == height_) return;
     // The header promised a picture the body does not hold. The checker keeps
     // the promised size (when it is a sane one) so the sheet's frames still
     // fall inside it; the texture has no log, so the line goes to stderr.
@@ -190,15 +191,15 @@ void Texture::decode() const {
     width_ = image_.width;
     height_ = image_.height;
     placeholder_ = true;
-    encoded_.reset();
+    source_.clear();
 }
 
 Image* Texture::editImage() {
-    return encoded_ ? nullptr : &image_;
+    return source_.empty() ? &image_ : nullptr;
 }
 
 bool Texture::releaseImage() const {
-    if (!encoded_ || encoded_->empty() || !decoded_) return false;
+    if (source_.empty() || !decoded_) return false;
     image_ = Image{};
     decoded_ = false;
     return true;
@@ -213,6 +214,32 @@ std::uint64_t Texture::decodeCount() {
 namespace detail {
 void countDecode() {
     ++decodes;
+}
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& fullPath) {
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
+    const bool failed = size < 0 || std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
+// The first bytes of a file, enough for any picture header stb reads.
+std::optional<std::vector<std::uint8_t>> readFileHead(const std::string& fullPath, std::size_t count) {
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes(count);
+    bytes.resize(std::fread(bytes.data(), 1, count, file));
+    std::fclose(file);
+    return bytes;
 }
 }  // namespace detail
 
@@ -231,10 +258,10 @@ void TextureCache::setPrefetchMode(PrefetchMode mode) {
 void TextureCache::prefetch(const std::string& path) {
     if (prefetchMode_ == PrefetchMode::Off) return;
     const TexturePtr texture = get(path);
-    if (texture->decoded_ || texture->prefetch_ || !texture->encoded_) return;
+    if (texture->decoded_ || texture->prefetch_ || texture->source_.empty()) return;
     if (!prefetches_)
         prefetches_ = std::make_unique<detail::DecodeQueue>(prefetchMode_ == PrefetchMode::Worker);
-    texture->prefetch_ = std::make_shared<detail::PendingDecode>(texture->encoded_);
+    texture->prefetch_ = std::make_shared<detail::PendingDecode>(texture->source_);
     prefetches_->push(texture->prefetch_);
     prefetched_.push_back(texture);
 }
@@ -265,9 +292,15 @@ bool TextureCache::decodePrefetched() {
 TexturePtr TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
 
-    auto bytes = files_.readBytes(path);
+    // Only the header is read now; the pixels come from the file when first drawn.
+    constexpr std::size_t kHeaderBytes = 64 * 1024;
+    const std::string fullPath = files_.fullPath(path);
+    auto bytes = fullPath.empty() ? std::nullopt : detail::readFileHead(fullPath, kHeaderBytes);
     int width = 0;
     int height = 0;
+    // A JPEG may put its size after a long preamble: then the whole file.
+    if (bytes && bytes->size() == kHeaderBytes && !imageSize(*bytes, width, height))
+        bytes = detail::readFileBytes(fullPath);
     if (!bytes || !imageSize(*bytes, width, height)) {
         if (reportedMissing_.insert(path).second) {
             log_.warn("px", (bytes ? "unreadable picture: " : "missing picture: ") + path);
@@ -277,7 +310,7 @@ TexturePtr TextureCache::get(const std::string& path) {
         textures_[path] = placeholder;
         return placeholder;
     }
-    auto texture = std::make_shared<Texture>(path, width, height, std::move(*bytes));
+    auto texture = std::make_shared<Texture>(path, width, height, fullPath);
     textures_[path] = texture;
     return texture;
 }

@@ -90,6 +90,7 @@ bool GameLayer::init() {
     gacha_init();
 
     engine.spriteFrames().addSpriteFramesWithFile("button.plist");
+    engine.textures().prefetch(kLogoFile);
     for (const char* picture : kTitlePictures) engine.textures().prefetch(picture);
     // The main screen is laid out under the title, on the saved background.
     const int background = bgChoice >= 0 && bgChoice < kBackgroundCount ? bgChoice : 0;

@@ -257,6 +257,25 @@ TEST_F(GlRendererTest, APictureDrawnIntoInPlaceIsUploadedAgainOncePerChange) {
     EXPECT_EQ(gl().lastFrame().textureUploads, 0u);
 }
 
+TEST_F(GlRendererTest, ATextureThatIsGoneLeavesTheGpuWithinASecond) {
+    auto shown = std::make_shared<Texture>("shown", patternImage(), false);
+    const Texture kept("kept", patternImage(), false);  // not shared: only the idle rule frees it
+    DrawList list;
+    addRect(list, shown.get(), BlendMode::Alpha, 0, 0, 8, 16, {255, 255, 255, 255});
+    addRect(list, &kept, BlendMode::Alpha, 8, 0, 8, 16, {255, 255, 255, 255});
+    Image out;
+    ASSERT_TRUE(gl().renderToImage(list, viewportOf(16, 16), {0, 0, 0, 255}, out));
+    // A second of frames first lets textures the other tests dropped go.
+    const DrawList empty;
+    for (int i = 0; i < 60; ++i) gl().render(empty, viewportOf(16, 16), {0, 0, 0, 255});
+    const std::size_t resident = gl().residentTextures();
+    ASSERT_GE(resident, 2u);
+
+    shown.reset();
+    for (int i = 0; i < 60; ++i) gl().render(empty, viewportOf(16, 16), {0, 0, 0, 255});
+    EXPECT_EQ(gl().residentTextures(), resident - 1) << "the dropped one is freed, the other waits";
+}
+
 // The fallback for drivers without ES 2: the same shaders on a 3.3 core
 // context must draw the same picture.
 TEST(GlCoreProfile, DrawsLikeTheSoftwareRenderer) {

@@ -3,9 +3,11 @@
 // The bitmap font ("fonts/font.fnt", BMFont text format) is rendered with
 // FreeType from IPA Gothic: white glyphs with a soft dark outline, so a label
 // reads on any background and still takes the colour a label is tinted with
-// (the tint multiplies; the outline stays dark). Its pages are 2048 wide at
-// most; glyphs are laid out in code point order, so adding one character to
-// the game moves only the glyphs after it.
+// (the tint multiplies; the outline stays dark). Its pages are 2048 wide and
+// only as tall as their glyphs (rounded up to 4 rows): a power-of-two height
+// nearly doubled the one page the game uses, in decode time, upload time and
+// the driver's copy. Glyphs are laid out in code point order, so adding one
+// character to the game moves only the glyphs after it.
 //
 // The TrueType files are Liberation Sans, copied byte for byte under the
 // names the game opens.
@@ -150,10 +152,11 @@ int layOutPages(std::vector<RenderedGlyph>& glyphs, std::vector<int>& pageHeight
     return page + 1;
 }
 
-int nextPowerOfTwo(int v) {
-    int p = 64;
-    while (p < v) p *= 2;
-    return p;
+// GLES 2 and WebGL 1 draw any size with clamp-to-edge and no mipmaps, which
+// is how every texture is sampled.
+int pageHeightFor(int glyphRows) {
+    constexpr int kRowMultiple = 4;
+    return (std::max(1, glyphRows) + kRowMultiple - 1) / kRowMultiple * kRowMultiple;
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -203,7 +206,7 @@ void bakeOneBitmapFont(Pack& pack, const FontEntry& font, const std::set<char32_
     for (int p = 0; p < pages; ++p) {
         Image page;
         page.width = kPageWidth;
-        page.height = nextPowerOfTwo(std::max(1, pageHeights[static_cast<std::size_t>(p)]));
+        page.height = pageHeightFor(pageHeights[static_cast<std::size_t>(p)]);
         page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * 4, 0);
         for (const RenderedGlyph& g : glyphs) {
             if (g.page != p || g.width == 0) continue;
@@ -219,8 +222,9 @@ void bakeOneBitmapFont(Pack& pack, const FontEntry& font, const std::set<char32_
     fnt << "info face=\"" << kFaceName << "\" size=" << kPixelSize
         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=" << kPad << ","
         << kPad << "," << kPad << "," << kPad << " spacing=" << kSpacing << "," << kSpacing << " outline=0\n";
+    const int tallestPage = pageHeightFor(*std::max_element(pageHeights.begin(), pageHeights.end()));
     fnt << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << kPageWidth
-        << " scaleH=" << kMaxPageHeight << " pages=" << pages << " packed=0\n";
+        << " scaleH=" << tallestPage << " pages=" << pages << " packed=0\n";
     for (int p = 0; p < pages; ++p)
         fnt << "page id=" << p << " file=\"" << fileNameOf(pageFiles[static_cast<std::size_t>(p)]) << "\"\n";
     fnt << "chars count=" << glyphs.size() << "\n";

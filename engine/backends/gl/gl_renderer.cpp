@@ -24,7 +24,9 @@ constexpr std::uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 // 16-bit indices reach 65536 vertices: longer batches are drawn in parts.
 constexpr std::size_t kMaxQuadsPerDraw = 65536 / 4;
 // A texture not drawn for this many frames is freed on the GPU; it is
-// uploaded again if it shows up later.
+// uploaded again if it shows up later. A texture that no longer exists is
+// freed at the next pass (once a second): a screen's pictures leave the GPU
+// (and llvmpipe's copy in process memory) soon after the screen drops them.
 constexpr std::uint64_t kEvictAfterFrames = 600;
 
 // Shader bodies in GLSL ES 1.00; the core profile gets a prelude that maps
@@ -226,6 +228,8 @@ unsigned Renderer::textureFor(const Texture* texture) {
     Slot& slot = slots_[index];
     slot.textureId = texture->id();
     slot.revision = texture->revision();
+    slot.owner = texture->weak_from_this();
+    slot.tracked = !slot.owner.expired();
     slot.glName = upload(texture->image());
     // The GPU copy is the one drawn from now on; a picture read from a file
     // is decoded again should its slot be evicted, so the pixels go.
@@ -246,7 +250,9 @@ void Renderer::evictUnused() {
     if (frame_ % 60 != 0) return;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
-        if (slot.textureId == 0 || frame_ - slot.lastUsed < kEvictAfterFrames) continue;
+        if (slot.textureId == 0) continue;
+        const bool gone = slot.tracked && slot.owner.expired();
+        if (!gone && frame_ - slot.lastUsed < kEvictAfterFrames) continue;
         glDeleteTextures(1, &slot.glName);
         slot = Slot{};
         freeSlots_.push_back(i);

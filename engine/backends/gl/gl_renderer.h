@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ private:
     struct Slot {
         std::uint32_t textureId = 0;  // Texture::id() of the texture uploaded here; 0 = free
         std::uint32_t revision = 0;   // Texture::revision() of the pixels uploaded
+        // The texture while it lives; a slot whose texture is gone is freed
+        // at the next eviction pass (untracked: a texture not owned by a shared_ptr).
+        std::weak_ptr<const Texture> owner;
+        bool tracked = false;
         unsigned glName = 0;
         std::uint64_t lastUsed = 0;  // frame number
     };

@@ -40,15 +40,16 @@ bool imageSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);
 bool writePng(const std::string& path, const Image& image);
 bool writeJpeg(const std::string& path, const Image& image, int quality = 90);
 
-// A texture made from a file keeps the file's bytes and decodes its pixels
-// only when something first asks for them (a draw, a screenshot), so a sheet
-// that is loaded but not yet on screen costs its compressed size, not its
-// decoded one. Its size is known from the file's header without decoding.
-class Texture {
+// A texture made from a file keeps only the file's place and decodes its
+// pixels when something first asks for them (a draw, a screenshot), reading
+// the file then, so a sheet that is loaded but not yet on screen costs
+// nothing. Its size is known from the file's header without decoding.
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     Texture(std::string key, Image image, bool placeholder);
-    // Decoded on first use from `encoded`, whose header said width x height.
-    Texture(std::string key, int width, int height, std::vector<std::uint8_t> encoded);
+    // Decoded on first use from the file at `fullPath`, whose header said
+    // width x height.
+    Texture(std::string key, int width, int height, std::string fullPath);
     const std::string& key() const { return key_; }
     // The pixels, decoded now if they are not in memory (or, when a prefetch
     // is decoding them, once it is done). A file whose header read but whose
@@ -59,7 +60,7 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     bool isDecoded() const { return decoded_; }
     // Frees the decoded pixels when they can be decoded again from the
-    // file's bytes (a GPU backend after its upload); false when they cannot.
+    // file (a GPU backend after its upload); false when they cannot.
     bool releaseImage() const;
     // Decodes done by every texture of the process, for tests and benchmarks.
     static std::uint64_t decodeCount();
@@ -83,9 +84,7 @@ private:
 
     std::string key_;
     mutable Image image_;
-    // Shared with a prefetch decoding it elsewhere, so dropping the texture
-    // meanwhile is safe.
-    mutable std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
+    mutable std::string source_;  // the file's full path; "" = made in memory
     mutable std::shared_ptr<detail::PendingDecode> prefetch_;
     mutable int width_;
     mutable int height_;
