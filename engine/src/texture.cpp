@@ -268,7 +268,7 @@ void TextureCache::prefetch(const std::string& path) {
 
 TexturePtr TextureCache::takeDecodedPrefetch() {
     while (!prefetched_.empty()) {
-        const TexturePtr texture = prefetched_.front().lock();
+        TexturePtr texture = prefetched_.front().lock();
         // Gone, drawn already, or decoded by its first use.
         if (!texture || texture->gpuHandle != 0 || !texture->prefetch_) {
             prefetched_.erase(prefetched_.begin());
@@ -293,7 +293,7 @@ TexturePtr TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
 
     // Only the header is read now; the pixels come from the file when first drawn.
-    constexpr std::size_t kHeaderBytes = 64 * 1024;
+    constexpr std::size_t kHeaderBytes = std::size_t{64} * 1024;
     const std::string fullPath = files_.fullPath(path);
     auto bytes = fullPath.empty() ? std::nullopt : detail::readFileHead(fullPath, kHeaderBytes);
     int width = 0;
