@@ -380,6 +380,8 @@ std::vector<StateField> buildFields() {
     PX_FIELD(genteiPictureRun);
     PX_FIELD(genteiCaptionRun);
     PX_FIELD(genteiPageRuns);
+    PX_FIELD(strokeRuns);
+    PX_FIELD(strokeShadowRuns);
     PX_FIELD(infoBoardOpen);
     PX_FIELD(tutorialStage);
     PX_FIELD(bgOwned);
@@ -541,6 +543,8 @@ void visitHandles(const GameLayer& layer, const HandleVisitor& visit) {
     PX_HANDLE(catCells);
     PX_HANDLE(drawButtons);
     PX_HANDLE(genteiLabels);
+    PX_HANDLE(strokeLabels);
+    PX_HANDLE(strokeShadows);
 #undef PX_HANDLE
 }
 

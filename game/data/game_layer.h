@@ -285,13 +285,17 @@ public:
     px::Handle<px::Sprite> catCells[kNekoCount];
     px::Handle<px::MenuItem> drawButtons[kGachaKindCount];  // in gachaButtonMenu
     px::Handle<px::Label> genteiLabels[4];  // the limited-cats board: heading, name caption, name, period
+    px::Handle<px::Label> strokeLabels[kStrokeLabelCount];   // the ring of numbers a stroke earns
+    px::Handle<px::Label> strokeShadows[kStrokeLabelCount];  // each one's shadow
 
     // Animations a screen plays again and again, built once (reused_action.h).
-    ReusedAction shopTickerRun;      // the shop's hint crossing the board
-    ReusedAction peekRun;            // the cat peeking out of the cat window
-    ReusedAction genteiPictureRun;   // a limited-cats page on the picture, then the next page
-    ReusedAction genteiCaptionRun;   // the page saying no cat is out today, then the next page
-    ReusedAction genteiPageRuns[3];  // a page on the name caption, the name and the period
+    ReusedAction shopTickerRun;                  // the shop's hint crossing the board
+    ReusedAction peekRun;                        // the cat peeking out of the cat window
+    ReusedAction genteiPictureRun;               // a limited-cats page on the picture, then the next page
+    ReusedAction genteiCaptionRun;               // the page saying no cat is out today, then the next page
+    ReusedAction genteiPageRuns[3];              // a page on the name caption, the name and the period
+    ReusedAction strokeRuns[kStrokeLabelCount];  // a stroke's number rising and fading
+    ReusedAction strokeShadowRuns[kStrokeLabelCount];  // its shadow fading
 
     // Saved progress.
     bool infoBoardOpen = false;

@@ -52,7 +52,7 @@ void GameLayer::nade_check(float x, float y) {
 }
 
 void GameLayer::nade_set(int x, int y) {
-    removeChildByTag(kTagTutorialPointer, true);
+    if (px::Sprite* pointer = tutorialPointer.get()) removeChild(pointer, true);
 
     const bool bonusRuns = _dougatime > 0;
     _watnow = wattsAfterEarning(_watnow, _plustap, bonusRuns);
@@ -61,7 +61,9 @@ void GameLayer::nade_set(int x, int y) {
 
     if (px::Armature* cat = nekoAnime[nekoSlot & 1].get()) cat->play("Touch");
 
-    auto* label = childByTagAs<px::Label>(kTagFirstStrokeLabel + nadeLabelIndex);
+    if (nadeLabelIndex < 0 || nadeLabelIndex >= kStrokeLabelCount) nadeLabelIndex = 0;
+    const int slot = nadeLabelIndex;
+    px::Label* label = strokeLabels[slot].get();
     if (!label || !labelFree(*label)) return;  // paid all the same, just no number
 
     const double shown = bonusRuns ? _plustap + _plustap : _plustap;
@@ -69,16 +71,18 @@ void GameLayer::nade_set(int x, int y) {
     label->setString(numberText);
     label->setPosition(static_cast<float>(x + 4), static_cast<float>(y - 4));
     label->setOpacity(255);
-    label->runAction(px::spawn({
-        px::sequence({px::moveBy(0.1, {0, 90}), px::moveBy(0.7, {0, -10}), px::place(kLabelRest)}),
-        px::fadeOut(0.8),
-    }));
-    if (auto* shadow = dynamic_cast<px::Label*>(label->childByName(kShadowName))) {
+    strokeRuns[slot].runOn(*label, [] {
+        return px::spawn({
+            px::sequence({px::moveBy(0.1, {0, 90}), px::moveBy(0.7, {0, -10}), px::place(kLabelRest)}),
+            px::fadeOut(0.8),
+        });
+    });
+    if (px::Label* shadow = strokeShadows[slot].get()) {
         shadow->setString(numberText);
         shadow->setOpacity(255);
         const px::Size size = label->contentSize();
         shadow->setPosition(size.width / 2 - 4, size.height / 2 + 4);
-        shadow->runAction(px::fadeOut(0.8));
+        strokeShadowRuns[slot].runOn(*shadow, [] { return px::fadeOut(0.8); });
     }
     nadeLabelIndex = (nadeLabelIndex + 1) % kStrokeLabelCount;
 }
@@ -86,7 +90,7 @@ void GameLayer::nade_set(int x, int y) {
 void GameLayer::showPlusLabel() {
     for (int k = 0; k < kStrokeLabelCount; ++k) {
         const int tag = kTagFirstStrokeLabel + k;
-        if (childByTag(tag)) continue;
+        if (strokeLabels[k]) continue;
         std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kBitmapFont, "");
         label->setScale(0.6f);
         label->setPosition(kLabelRest);
@@ -96,10 +100,12 @@ void GameLayer::showPlusLabel() {
         shadow->setPosition(40, 20);
         label->addChild(shadow);
         addChild(label, kZStrokeLabel, tag);
+        strokeLabels[k] = label;
+        strokeShadows[k] = shadow;
     }
     insComma(numberStyle, _plustap, 1);
     for (int k = 0; k < kStrokeLabelCount; ++k) {
-        if (auto* label = childByTagAs<px::Label>(kTagFirstStrokeLabel + k)) label->setString(numberText);
+        if (px::Label* label = strokeLabels[k].get()) label->setString(numberText);
     }
 }
 
