@@ -382,6 +382,8 @@ std::vector<StateField> buildFields() {
     PX_FIELD(genteiPageRuns);
     PX_FIELD(strokeRuns);
     PX_FIELD(strokeShadowRuns);
+    PX_FIELD(chickTapRuns);
+    PX_FIELD(chickTapShadowRuns);
     PX_FIELD(infoBoardOpen);
     PX_FIELD(tutorialStage);
     PX_FIELD(bgOwned);
@@ -545,6 +547,8 @@ void visitHandles(const GameLayer& layer, const HandleVisitor& visit) {
     PX_HANDLE(genteiLabels);
     PX_HANDLE(strokeLabels);
     PX_HANDLE(strokeShadows);
+    PX_HANDLE(chickLabels);
+    PX_HANDLE(chickShadows);
 #undef PX_HANDLE
 }
 

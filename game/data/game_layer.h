@@ -287,6 +287,8 @@ public:
     px::Handle<px::Label> genteiLabels[4];  // the limited-cats board: heading, name caption, name, period
     px::Handle<px::Label> strokeLabels[kStrokeLabelCount];   // the ring of numbers a stroke earns
     px::Handle<px::Label> strokeShadows[kStrokeLabelCount];  // each one's shadow
+    px::Handle<px::Label> chickLabels[kChickLabelCount];     // the ring of numbers a chick tap earns
+    px::Handle<px::Label> chickShadows[kChickLabelCount];
 
     // Animations a screen plays again and again, built once (reused_action.h).
     ReusedAction shopTickerRun;                  // the shop's hint crossing the board
@@ -295,7 +297,9 @@ public:
     ReusedAction genteiCaptionRun;               // the page saying no cat is out today, then the next page
     ReusedAction genteiPageRuns[3];              // a page on the name caption, the name and the period
     ReusedAction strokeRuns[kStrokeLabelCount];  // a stroke's number rising and fading
-    ReusedAction strokeShadowRuns[kStrokeLabelCount];  // its shadow fading
+    ReusedAction strokeShadowRuns[kStrokeLabelCount];   // its shadow fading
+    ReusedAction chickTapRuns[kChickLabelCount];        // a chick tap's number rising and fading
+    ReusedAction chickTapShadowRuns[kChickLabelCount];  // its shadow fading
 
     // Saved progress.
     bool infoBoardOpen = false;

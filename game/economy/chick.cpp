@@ -62,7 +62,7 @@ void GameLayer::hiyo_move() {
     hiyoLight = lamp;
 
     for (int k = 0; k < kLabelCount; ++k) {
-        if (childByTag(kTagFirstLabel + k)) continue;
+        if (chickLabels[k]) continue;
         std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kBitmapFont, "");
         label->setScale(0.6f);
         label->setPosition(kLabelRest);
@@ -72,6 +72,8 @@ void GameLayer::hiyo_move() {
         shadow->setPosition(40, 20);
         label->addChild(shadow);
         addChild(label, kChickZ, kTagFirstLabel + k);
+        chickLabels[k] = label;
+        chickShadows[k] = shadow;
     }
 
     const int jumps = 8 + static_cast<int>(px::engine().platform().lrand48() % 3);
@@ -115,23 +117,26 @@ void GameLayer::hiyo_touch(int x, int y) {
     _result[2] += 1;
 
     if (hiyoLabelIndex < 0 || hiyoLabelIndex >= kLabelCount) hiyoLabelIndex = 0;
-    if (auto* label = childByTagAs<px::Label>(kTagFirstLabel + hiyoLabelIndex)) {
+    const int slot = hiyoLabelIndex;
+    if (px::Label* label = chickLabels[slot].get()) {
         insComma(numberStyle, bonusRuns ? reward + reward : reward, 1);
         label->stopAllActions();
         label->setString(numberText);
         label->setPosition(static_cast<float>(x + 4), static_cast<float>(y - 4));
         label->setOpacity(255);
-        label->runAction(px::spawn({
-            px::sequence({px::moveBy(0.8, {0, 90}), px::place(kLabelRest)}),
-            px::fadeOut(0.8),
-        }));
-        if (auto* shadow = dynamic_cast<px::Label*>(label->childByName(kShadowName))) {
+        chickTapRuns[slot].runOn(*label, [] {
+            return px::spawn({
+                px::sequence({px::moveBy(0.8, {0, 90}), px::place(kLabelRest)}),
+                px::fadeOut(0.8),
+            });
+        });
+        if (px::Label* shadow = chickShadows[slot].get()) {
             shadow->stopAllActions();
             shadow->setString(numberText);
             shadow->setOpacity(255);
             const px::Size size = label->contentSize();
             shadow->setPosition(size.width / 2 - 4, size.height / 2 + 4);
-            shadow->runAction(px::fadeOut(0.8));
+            chickTapShadowRuns[slot].runOn(*shadow, [] { return px::fadeOut(0.8); });
         }
     }
     hiyoLabelIndex = (hiyoLabelIndex + 1) % kLabelCount;
