@@ -18,15 +18,19 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The main screen after the title, the tutorial finished, earning 12.5 W a
-// second so the watts on the blackboard change as they do in play.
-#define PX_MAIN_SCREEN              \
-    "run 2\n"                       \
-    "set tutorialStage 7\n"         \
-    "set gachaGuidePending false\n" \
-    "press openAction1\n"           \
-    "run 1\n"                       \
+// The main screen after the title, the tutorial finished, earning so the
+// watts on the blackboard change as they do in play, with every facility
+// level affordable (so none lights up during the measurement) and the chick
+// a long way off: what happens on its own is then only the steady screen.
+constexpr std::string_view kMainScreen =
+    "run 2\n"
+    "set tutorialStage 7\n"
+    "set gachaGuidePending false\n"
+    "press openAction1\n"
+    "run 1\n"
     "set _plussec 12.5\n"
+    "set _watnow 1e12\n"
+    "set hiyoTimer 1000000\n";
 
 // A finger that went down left of every list column moves up and down by
 // 4 points a frame, 80 points each way: the list follows it every frame.
@@ -60,45 +64,64 @@ bool achievementPopupUp(const GameLayer& g) {
     return g.achievePopupPhase != 0;
 }
 
-const std::array kScreens{
-    Screen{"title", "run 2\n"},
-    Screen{"main", PX_MAIN_SCREEN},
-    Screen{"main_countup",
-           PX_MAIN_SCREEN "set _watnow 1e9\nframes 1\n"
-                          "press topAction1\n",
-           counting, 0, keepCounting},
-    Screen{"results", PX_MAIN_SCREEN "press midAction1\nrun 1\n"},
-    Screen{"results_scrolled", PX_MAIN_SCREEN "press midAction1\nrun 1\n"
-                                              "swipe 5 300 5 700 20\nrun 3\n"},
-    Screen{"facility_list", PX_MAIN_SCREEN "set _watnow 1000\npress midAction3\nrun 1\n"},
-    Screen{"shop", PX_MAIN_SCREEN "set items[1].onSale true\nset items[13].onSale true\n"
-                                  "set achievements[1].cleared true\nset achievements[13].cleared true\n"
-                                  "set _sellitem 2\nset _watnow 1e6\npress midAction2\nrun 1\n"},
-    Screen{"draw", PX_MAIN_SCREEN "press gacha_gamen\nrun 1\n"},
-    Screen{"limited_board_paging", PX_MAIN_SCREEN "press gacha_gamen\nrun 5\n", nullptr, 60},
-    Screen{"draw_animation",
-           PX_MAIN_SCREEN "set _watnow 80\npress gacha_gamen\nrun 1\npress gachaAction0\nrun 0.5\n"
-                          "press go_gacha\n",
-           capsulesDrifting, 60},
-    Screen{"draw_result",
-           PX_MAIN_SCREEN "set _watnow 80\npress gacha_gamen\nrun 1\npress gachaAction0\nrun 0.5\n"
-                          "press go_gacha\nrun 12\npress gacha_end\nrun 1\n",
-           drawResultShown},
-    Screen{"book", "run 2\npress openAction2\nrun 1\n"},
-    Screen{"book_scrolling", "run 2\npress openAction2\nrun 1\ndown 5 300\nframes 1\nmove 5 330\nframes 1\n",
-           nullptr, 0, dragList},
-    Screen{"book_detail",
-           "run 2\nstore set CAT0 string \"1\"\nstore set CAT5 string \"1\"\nrestart\nrun 2\n"
-           "press openAction2\nrun 0.5\ntap 64 700\nrun 1\n"},
-    Screen{"options", PX_MAIN_SCREEN "press midAction0\nrun 1\n"},
-    Screen{"achievement_popup", PX_MAIN_SCREEN "set _watnow 1000\nframes 1\npress topAction0\n",
-           achievementPopupUp, 60},
-    Screen{"chick_crossing", PX_MAIN_SCREEN "set hiyoTimer 1\n", chickCrossing, 60},
-    Screen{"video_board", PX_MAIN_SCREEN "press dougaAction\nrun 1\n"},
-    Screen{"data_reset_dialog", "run 2\npress debugAction4\nrun 1\n"},
-};
+void clearAchievements(GameLayer& g) {
+    for (auto& achievement : g.achievements) achievement.cleared = true;
+}
 
-#undef PX_MAIN_SCREEN
+const std::array kScreens{
+    Screen{.name = "title", .script = "run 2\n"},
+    Screen{.name = "main", .start = Start::Main},
+    Screen{.name = "main_countup",
+           .start = Start::Main,
+           .script = "press topAction1\n",
+           .ready = counting,
+           .drive = keepCounting},
+    Screen{.name = "results", .start = Start::Main, .script = "press midAction1\nrun 1\n"},
+    Screen{.name = "results_scrolled",
+           .start = Start::Main,
+           .script = "press midAction1\nrun 1\nswipe 5 300 5 700 20\nrun 3\n"},
+    Screen{.name = "facility_list", .start = Start::Main, .script = "press midAction3\nrun 1\n"},
+    Screen{.name = "shop",
+           .start = Start::Main,
+           .script = "set items[1].onSale true\nset items[13].onSale true\n"
+                     "set _sellitem 2\npress midAction2\nrun 1\n"},
+    Screen{.name = "draw", .start = Start::Main, .script = "press gacha_gamen\nrun 1\n"},
+    Screen{.name = "limited_board_paging",
+           .start = Start::Main,
+           .script = "press gacha_gamen\nrun 5\n",
+           .windowFrames = 60},
+    Screen{.name = "draw_animation",
+           .start = Start::Main,
+           .script = "press gacha_gamen\nrun 1\npress gachaAction0\nrun 0.5\n"
+                     "press go_gacha\n",
+           .ready = capsulesDrifting,
+           .windowFrames = 60},
+    Screen{.name = "draw_result",
+           .start = Start::Main,
+           .script = "press gacha_gamen\nrun 1\npress gachaAction0\nrun 0.5\n"
+                     "press go_gacha\nrun 12\npress gacha_end\nrun 1\n",
+           .ready = drawResultShown},
+    Screen{.name = "book", .script = "run 2\npress openAction2\nrun 1\n"},
+    Screen{.name = "book_scrolling",
+           .script = "run 2\npress openAction2\nrun 1\ndown 5 300\nframes 1\nmove 5 330\nframes 1\n",
+           .drive = dragList},
+    Screen{.name = "book_detail",
+           .script = "run 2\nstore set CAT0 string \"1\"\nstore set CAT5 string \"1\"\nrestart\nrun 2\n"
+                     "press openAction2\nrun 0.5\ntap 64 700\nrun 1\n"},
+    Screen{.name = "options", .start = Start::Main, .script = "press midAction0\nrun 1\n"},
+    Screen{.name = "achievement_popup",
+           .start = Start::MainWithAchievementsToCome,
+           .script = "press topAction0\n",
+           .ready = achievementPopupUp,
+           .windowFrames = 60},
+    Screen{.name = "chick_crossing",
+           .start = Start::Main,
+           .script = "set hiyoTimer 1\n",
+           .ready = chickCrossing,
+           .windowFrames = 60},
+    Screen{.name = "video_board", .start = Start::Main, .script = "press dougaAction\nrun 1\n"},
+    Screen{.name = "data_reset_dialog", .script = "run 2\npress debugAction4\nrun 1\n"},
+};
 
 }  // namespace
 
@@ -136,10 +159,17 @@ std::unique_ptr<ScreenRun> ScreenRun::start(const Screen& screen, std::string& e
 
     std::ostringstream out, err;
     sim::ScriptRunner runner(*run->target_, out, err);
-    if (runner.runText(screen.script, std::string(screen.name)) != sim::kExitOk) {
+    const auto runScript = [&](std::string_view script) {
+        if (runner.runText(script, std::string(screen.name)) == sim::kExitOk) return true;
         error = std::string(screen.name) + ": " + err.str();
-        return nullptr;
+        return false;
+    };
+    if (screen.start != Start::Title) {
+        if (!runScript(kMainScreen)) return nullptr;
+        if (screen.start == Start::Main) clearAchievements(run->game());
+        if (!runScript("run 1\n")) return nullptr;
     }
+    if (!runScript(screen.script)) return nullptr;
     if (screen.ready) {
         int waited = 0;
         while (!screen.ready(run->game()) && waited++ < kMaxReadyFrames) run->target_->frame(kFrameSeconds);

@@ -1,7 +1,7 @@
 // The real game's screens, reached headless as the simulator reaches them,
 // for the screen benchmark and the steady-frame allocation test.
 //
-// Each screen is a simulator script from a fresh game (docs/simulator.md),
+// Each screen is a simulator script from its start (docs/simulator.md),
 // an optional condition the game must reach after it, warm-up frames that
 // let every reusable buffer reach its size, and what a steady frame of it
 // feeds the game (a finger dragging a list, a count-up kept going).
@@ -27,9 +27,16 @@ namespace purrlux::bench {
 
 class ScreenRun;
 
+// Where a screen's script starts: the title as a fresh game shows it, or
+// the main screen of a player past the tutorial earning 12.5 W a second
+// with every achievement cleared (an unlock is an event with its popup,
+// not a steady frame), or the same with the achievements still to come.
+enum class Start { Title, Main, MainWithAchievementsToCome };
+
 struct Screen {
-    std::string_view name;
-    std::string_view script;
+    std::string_view name = {};
+    Start start = Start::Title;
+    std::string_view script = {};
     // After the script, frames run until this holds (at most kMaxReadyFrames).
     bool (*ready)(const GameLayer&) = nullptr;
     // Frames of an animation that ends: the benchmark runs exactly this

@@ -8,7 +8,16 @@
 
 namespace px {
 
-Director::Director() = default;
+namespace {
+// Nodes a frame may remove before its graveyard first grows: removing a
+// screen's worth of nodes in a steady frame allocates nothing.
+constexpr std::size_t kGraveyardReserve = 256;
+}  // namespace
+
+Director::Director() {
+    graveyard_.reserve(kGraveyardReserve);
+    sweepWork_.reserve(kGraveyardReserve);
+}
 
 Director::~Director() {
     // Tear the scene down while the rest of the engine is still there: nodes
@@ -17,8 +26,11 @@ Director::~Director() {
     while (!graveyard_.empty()) sweep();
     for (Node* node : scheduled_) node->internals().director = nullptr;
     for (Node* node : intervalNodes_) node->internals().director = nullptr;
+    for (Node* node : active_)
+        if (node) node->internals().activeDirector = nullptr;
     scheduled_.clear();
     intervalNodes_.clear();
+    active_.clear();
 }
 
 // ---- view ------------------------------------------------------------------------
@@ -97,21 +109,54 @@ void Director::frame(double requestedDt) {
     inFrame_ = false;
 }
 
-void Director::collectActive(Node* node) {
-    if (node->wantsAnimationStep() || !node->internals().actions.empty()) walk_.push_back(node);
-    for (const NodePtr& child : node->children()) collectActive(child.get());
+void Director::advanceActions(double dt) {
+    // Nodes listed meanwhile land past `count` and start next frame; nodes
+    // removed meanwhile are parked, and destroyed ones leave an empty slot.
+    const std::size_t count = active_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Node* node = active_[i];
+        if (node && node->isRunning() && !node->isRemoved()) Node::Internals::stepActions(*node, dt);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Node* node = active_[i];
+        if (node && node->wantsAnimationStep() && node->isRunning() && !node->isRemoved())
+            node->stepAnimation(static_cast<float>(dt));
+    }
+    dropIdleActive();
 }
 
-void Director::advanceActions(double dt) {
-    walk_.clear();
-    if (!scene_) return;
-    collectActive(scene_.get());
-    // Nodes removed meanwhile are parked, so these pointers stay valid all frame.
-    for (Node* node : walk_)
-        if (node->isRunning() && !node->isRemoved()) Node::Internals::stepActions(*node, dt);
-    for (Node* node : walk_)
-        if (node->wantsAnimationStep() && node->isRunning() && !node->isRemoved())
-            node->stepAnimation(static_cast<float>(dt));
+std::size_t Director::activeNodeCount() const {
+    return static_cast<std::size_t>(std::count_if(active_.begin(), active_.end(), [](Node* n) { return n; }));
+}
+
+void Director::listActive(Node* node) {
+    Node::Internals& in = node->internals();
+    in.activeDirector = this;
+    in.activeSlot = active_.size();
+    active_.push_back(node);
+}
+
+void Director::unlistActive(Node* node) {
+    Node::Internals& in = node->internals();
+    if (in.activeSlot < active_.size() && active_[in.activeSlot] == node) active_[in.activeSlot] = nullptr;
+    in.activeDirector = nullptr;
+}
+
+void Director::dropIdleActive() {
+    // Keeps the order of the others, so nodes step in the order they were listed.
+    std::size_t kept = 0;
+    for (Node* node : active_) {
+        if (!node) continue;
+        Node::Internals& in = node->internals();
+        const bool idle = in.actions.empty() && !node->wantsAnimationStep();
+        if (idle || !node->isRunning() || node->isRemoved()) {
+            in.activeDirector = nullptr;
+            continue;
+        }
+        in.activeSlot = kept;
+        active_[kept++] = node;
+    }
+    active_.resize(kept);
 }
 
 void Director::runUpdates(double dt) {

@@ -58,9 +58,9 @@ void Label::useFont(Font& font) {
     relayout();
 }
 
-void Label::setString(const std::string& text) {
+void Label::setString(std::string_view text) {
     if (text == text_) return;
-    text_ = text;
+    text_.assign(text);  // within its capacity: no allocation
     relayout();
 }
 
@@ -79,11 +79,14 @@ void Label::setDimensions(Size dimensions) {
 
 namespace {
 
-struct LineSpan {
-    std::size_t firstQuad;
-    std::size_t endQuad;
-    float width;
-};
+// Layout buffers grow in steps, so a label whose text keeps growing by a
+// character now and then (a running total) reallocates only at each step,
+// not at each new length.
+template <class Buffer>
+void reserveInSteps(Buffer& buffer, std::size_t size, std::size_t step) {
+    if (buffer.capacity() >= size) return;
+    buffer.reserve((size + step - 1) / step * step);
+}
 
 // Cuts a glyph to the label's box, shrinking its texture rectangle with it.
 bool clipTo(Rect& dest, Rect& source, float maxX, float maxY) {
@@ -105,31 +108,36 @@ bool clipTo(Rect& dest, Rect& source, float maxX, float maxY) {
 
 void Label::relayout() {
     ++layouts_;
+    // clear() keeps the capacity of every buffer, so a new text of a length
+    // seen before lays out without touching the heap.
     quads_.clear();
+    lines_.clear();
     textureOwners_.clear();
     if (!font_) {
         setContentSize(dimensions_);
         return;
     }
-    const std::u32string codepoints = decodeUtf8(text_);
+    // A text never has more code points than bytes.
+    reserveInSteps(codepoints_, text_.size(), 32);
+    decodeUtf8(text_, codepoints_);
+    reserveInSteps(quads_, codepoints_.size(), 8);
 
     // Rasterise every glyph first so a font with an atlas publishes it once.
     auto* cached = dynamic_cast<detail::CachedFont*>(font_);
     if (cached) {
-        for (const char32_t cp : codepoints) {
+        for (const char32_t cp : codepoints_) {
             if (cp != U'\n') font_->glyph(cp);
         }
         cached->commit();
     }
 
     // Lines in node space with the line top at y = 0 (y up).
-    std::vector<LineSpan> lines;
     float pen = 0;
     char32_t previous = 0;
     std::size_t lineStart = 0;
-    for (const char32_t cp : codepoints) {
+    for (const char32_t cp : codepoints_) {
         if (cp == U'\n') {
-            lines.push_back({lineStart, quads_.size(), pen});
+            lines_.push_back({lineStart, quads_.size(), pen});
             lineStart = quads_.size();
             pen = 0;
             previous = 0;
@@ -147,20 +155,27 @@ void Label::relayout() {
         pen += g->advance;
         previous = cp;
     }
-    if (!codepoints.empty()) lines.push_back({lineStart, quads_.size(), pen});
+    if (!codepoints_.empty()) lines_.push_back({lineStart, quads_.size(), pen});
 
+    placeLines();
+    if (cached) keepGlyphTextures();
+}
+
+// Aligns the laid-out lines in the label's box, cuts them to fixed
+// dimensions and sets the content size.
+void Label::placeLines() {
     const float lineHeight = font_->lineHeight();
     float textWidth = 0;
-    for (const LineSpan& line : lines) textWidth = std::max(textWidth, line.width);
-    const float textHeight = lineHeight * static_cast<float>(lines.size());
+    for (const LineSpan& line : lines_) textWidth = std::max(textWidth, line.width);
+    const float textHeight = lineHeight * static_cast<float>(lines_.size());
     const Size box{dimensions_.width > 0 ? dimensions_.width : textWidth,
                    dimensions_.height > 0 ? dimensions_.height : textHeight};
 
     float blockTop = box.height;
     if (vAlign_ == TextVAlign::Center) blockTop = box.height - (box.height - textHeight) * 0.5f;
     if (vAlign_ == TextVAlign::Bottom) blockTop = textHeight;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const LineSpan& line = lines[i];
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const LineSpan& line = lines_[i];
         float shift = 0;
         if (hAlign_ == TextHAlign::Center) shift = (box.width - line.width) * 0.5f;
         if (hAlign_ == TextHAlign::Right) shift = box.width - line.width;
@@ -175,18 +190,21 @@ void Label::relayout() {
         std::erase_if(quads_,
                       [&](PlacedGlyph& q) { return !clipTo(q.dest, q.source, box.width, box.height); });
     }
+    setContentSize(box);
+}
 
-    if (cached) {
-        for (const PlacedGlyph& q : quads_) {
-            if (!q.texture) continue;
-            const bool known = std::any_of(textureOwners_.begin(), textureOwners_.end(),
-                                           [&](const TexturePtr& t) { return t.get() == q.texture; });
-            if (!known) {
-                if (TexturePtr owner = cached->share(q.texture)) textureOwners_.push_back(std::move(owner));
-            }
+// Holds the glyph textures the quads point at, so clearing the caches never
+// frees them under the label.
+void Label::keepGlyphTextures() {
+    const auto* cached = dynamic_cast<const detail::CachedFont*>(font_);
+    for (const PlacedGlyph& q : quads_) {
+        if (!q.texture) continue;
+        const bool known = std::any_of(textureOwners_.begin(), textureOwners_.end(),
+                                       [&](const TexturePtr& t) { return t.get() == q.texture; });
+        if (!known) {
+            if (TexturePtr owner = cached->share(q.texture)) textureOwners_.push_back(std::move(owner));
         }
     }
-    setContentSize(box);
 }
 
 void Label::draw(DrawList& out, const Affine& world, std::uint8_t opacity, Color3B color) const {

@@ -31,6 +31,13 @@ void Node::Internals::retire(NodePtr node) {
     if (Director* director = currentDirector()) director->retire(std::move(node));
 }
 
+void Node::Internals::listIfActive(Node& node) {
+    Internals& in = *node.internals_;
+    if (in.activeDirector || !node.running_) return;
+    if (in.actions.empty() && !node.wantsAnimationStep_) return;
+    if (Director* director = currentDirector()) director->listActive(&node);
+}
+
 bool isNodeRemoved(const Node* node) {
     return node->isRemoved();
 }
@@ -110,6 +117,7 @@ Node::Node() : internals_(std::make_unique<Internals>()) {}
 
 Node::~Node() {
     if (internals_->director) internals_->director->unregisterScheduled(this);
+    if (internals_->activeDirector) internals_->activeDirector->unlistActive(this);
     for (const NodePtr& child : children_) child->parent_ = nullptr;
 }
 
@@ -214,6 +222,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
 void Node::setRunningRecursive(bool running) {
     if (running_ == running) return;
     running_ = running;
+    if (running) Internals::listIfActive(*this);
     // Enter parent first, exit children first, as a scene is built and torn down.
     if (running) onEnter();
     for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -342,6 +351,7 @@ Action* Node::runAction(ActionPtr action) {
     action->start(this);
     Action* raw = action.get();
     internals_->actions.push_back(std::move(action));
+    Internals::listIfActive(*this);
     return raw;
 }
 
@@ -446,6 +456,11 @@ void Node::unscheduleAll() {
 
 void Node::setTouchListener(std::shared_ptr<TouchListener> listener) {
     touchListener_ = std::move(listener);
+}
+
+void Node::setWantsAnimationStep(bool on) {
+    wantsAnimationStep_ = on;
+    if (on) Internals::listIfActive(*this);
 }
 
 void Node::draw(DrawList&, const Affine&, std::uint8_t, Color3B) const {}

@@ -42,6 +42,10 @@ struct Node::Internals {
 
     // The director this node's schedules are registered with (null if none).
     Director* director = nullptr;
+    // The director that lists this node as having actions or an engine-side
+    // animation (null when not listed), and the node's slot in that list.
+    Director* activeDirector = nullptr;
+    std::size_t activeSlot = 0;
 
     bool hasIntervals() const;
     bool hasActions() const;
@@ -56,6 +60,9 @@ struct Node::Internals {
     static void cleanup(Node& node);
     // Park a detached node with the current Director until the frame ends.
     static void retire(NodePtr node);
+    // Lists a running node that has actions or an animation step with the
+    // current Director, which then steps it without walking the scene.
+    static void listIfActive(Node& node);
     static std::shared_ptr<TouchListener> listenerOf(const Node& node) { return node.touchListener_; }
 };
 

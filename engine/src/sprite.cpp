@@ -45,7 +45,12 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 void Sprite::setSpriteFrame(SpriteFramePtr frame) {
     frame_ = std::move(frame);
-    resource_ = frame_ ? frame_->name : std::string();
+    // assign/clear keep the name's buffer: an animation switching frames
+    // every step does not allocate a copy of each name.
+    if (frame_)
+        resource_.assign(frame_->name);
+    else
+        resource_.clear();
     fromFile_ = false;
     setContentSize(frame_ ? frame_->sourceSize : Size{});
 }

@@ -39,6 +39,12 @@ ByteRange secondByteRange(unsigned char lead) {
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -61,7 +67,6 @@ std::u32string decodeUtf8(std::string_view text) {
         out.push_back(taken == length ? codepoint : kReplacementCharacter);
         i = next;
     }
-    return out;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -127,6 +127,41 @@ TEST_F(DirectorTest, AFrameRunsItsStepsInOrder) {
     EXPECT_DOUBLE_EQ(director().totalTime(), kFrame);
 }
 
+TEST_F(DirectorTest, TheActionsPhaseStepsOnlyNodesWithActionsOrAnimations) {
+    for (int i = 0; i < 200; ++i) add();  // idle nodes are never looked at
+    auto mover = add();
+    mover->runAction(moveBy(0.5, {30, 0}));
+    std::vector<std::string> log;
+    auto animated = add<Animated>();
+    animated->log = &log;
+    EXPECT_EQ(director().activeNodeCount(), 2u);
+
+    // Off the scene an action waits; joining the running scene lists the node.
+    auto waiting = Node::create();
+    waiting->runAction(moveBy(0.5, {0, 30}));
+    frames(1);
+    EXPECT_EQ(waiting->position().y, 0.f);
+    scene->addChild(waiting);
+    EXPECT_EQ(director().activeNodeCount(), 3u);
+
+    // Finished actions drop their node from the list; the animation stays.
+    frames(40);
+    EXPECT_NEAR(mover->position().x, 30, 1e-3);
+    EXPECT_NEAR(waiting->position().y, 30, 1e-3);
+    EXPECT_EQ(log.size(), 41u);
+    EXPECT_EQ(director().activeNodeCount(), 1u);
+
+    // A listed node destroyed between frames leaves no dangling entry.
+    auto doomed = add();
+    doomed->runAction(moveBy(1.0, {10, 0}));
+    frames(1);
+    doomed->removeFromParent();
+    doomed.reset();
+    frames(2);
+    EXPECT_EQ(director().activeNodeCount(), 1u);
+    EXPECT_EQ(log.size(), 44u);
+}
+
 TEST_F(DirectorTest, AStoppedLoopRunsNothingAndKeepsTouchesQueued) {
     std::vector<std::string> log;
     RecordingListener touch(log, "touch");

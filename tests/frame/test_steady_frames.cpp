@@ -21,10 +21,8 @@ using purrlux::bench::ScreenRun;
 
 // The screens whose steady frames are allocation-free so far.
 constexpr std::string_view kAllocationFreeScreens[] = {
-    "title",
-    "book",
-    "book_scrolling",
-    "data_reset_dialog",
+    "title",          "main",        "results", "results_scrolled", "facility_list", "book",
+    "book_scrolling", "book_detail", "options", "chick_crossing",   "video_board",   "data_reset_dialog",
 };
 
 class SteadyFrames : public testing::TestWithParam<std::string_view> {};

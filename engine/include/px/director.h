@@ -93,6 +93,9 @@ public:
     double totalTime() const { return totalTime_; }
     // True while frame() is running (callbacks can tell).
     bool inFrame() const { return inFrame_; }
+    // Nodes the actions phase steps: those that had actions or an animation
+    // step at the end of the last frame, or gained one since (tests).
+    std::size_t activeNodeCount() const;
 
     // Fill `out` with the running scene as drawn (cleared first).
     void buildDrawList(DrawList& out) const;
@@ -117,6 +120,14 @@ private:
     // Called by Node when schedules change.
     void registerScheduled(Node* node);
     void unregisterScheduled(Node* node);
+    // The registry of running nodes with actions or an animation step: the
+    // actions phase steps these instead of walking the scene. A node is
+    // listed when it gains either while running (or starts running with
+    // one), leaves its slot empty when destroyed, and is dropped at the end
+    // of the phase once it is idle or no longer running.
+    void listActive(Node* node);
+    void unlistActive(Node* node);
+    void dropIdleActive();
 
     struct QueuedTouch {
         TouchPhase phase;
@@ -140,7 +151,6 @@ private:
     void offerBegan(const Touch& touch);
     void deliverToClaims(TouchPhase phase, const Touch& touch);
     void collectListeners(Node* node);
-    void collectActive(Node* node);
     void advanceActions(double dt);
     void runUpdates(double dt);
     void runIntervals(double dt);
@@ -171,7 +181,7 @@ private:
     std::vector<NodePtr> graveyard_;
     std::vector<NodePtr> sweepWork_;
     // Reused every frame so a steady-state frame does not allocate.
-    std::vector<Node*> walk_;           // running nodes with actions or animations
+    std::vector<Node*> active_;         // listed nodes with actions or animations; null = destroyed
     std::vector<Node*> scheduled_;      // nodes with a per-frame update, in scheduling order
     std::vector<Node*> intervalNodes_;  // nodes with interval callbacks, in scheduling order
     std::vector<Node*> callWork_;       // snapshot of one list while its callbacks run

@@ -3,12 +3,14 @@
 // and character map (a strip of equal cells starting at a given character).
 //
 // Text is UTF-8. The content size is correct right after setString; layout
-// runs only when the text, the font or the alignment changes.
+// runs only when the text, the font or the alignment changes, and reuses its
+// buffers: a new text no longer than texts before it allocates nothing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "px/node.h"
@@ -79,7 +81,8 @@ public:
     Label();
     const char* typeName() const override { return "Label"; }
 
-    void setString(const std::string& text);
+    // A text equal to the current one changes nothing (no layout).
+    void setString(std::string_view text);
     const std::string& string() const { return text_; }
     void setAlignment(TextHAlign h, TextVAlign v = TextVAlign::Top);
     void setDimensions(Size dimensions);
@@ -98,7 +101,14 @@ private:
         Rect source;  // texture pixels
         Rect dest;    // node space
     };
+    struct LineSpan {
+        std::size_t firstQuad;
+        std::size_t endQuad;
+        float width;
+    };
     void relayout();
+    void placeLines();
+    void keepGlyphTextures();
     void useFont(Font& font);
 
     Kind kind_ = Kind::BitmapFont;
@@ -111,6 +121,9 @@ private:
     TextVAlign vAlign_ = TextVAlign::Top;
     Size dimensions_;
     std::vector<PlacedGlyph> quads_;
+    // Layout scratch kept between layouts, so relaying out reuses it.
+    std::u32string codepoints_;
+    std::vector<LineSpan> lines_;
     std::uint32_t layouts_ = 0;
 };
 

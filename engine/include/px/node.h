@@ -148,7 +148,7 @@ public:
     // Per-frame engine-side animation (armatures, particles, scrolling lists):
     // called in the actions phase for running nodes that asked for it.
     virtual void stepAnimation(float dt);
-    void setWantsAnimationStep(bool on) { wantsAnimationStep_ = on; }
+    void setWantsAnimationStep(bool on);
     bool wantsAnimationStep() const { return wantsAnimationStep_; }
     // Describe type-specific state (text, frame, movement, enabled...) for dumps.
     virtual void inspect(Inspector& out) const;

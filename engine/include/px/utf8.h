@@ -16,6 +16,9 @@ namespace px {
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
 std::u32string decodeUtf8(std::string_view text);
+// The same into `out` (replaced), which keeps its capacity: decoding into a
+// reused buffer allocates only when the text outgrows it.
+void decodeUtf8(std::string_view text, std::u32string& out);
 
 // Appends one code point; surrogates and values past U+10FFFF are written as
 // U+FFFD, so the output is always well-formed.
