@@ -67,7 +67,8 @@ void measure(benchmark::State& state, const Screen& screen) {
         for (auto _ : state) (run->*Step)();
     }
     report(state, purrlux::bench::allocationsOnThisThread() - before);
-    state.counters["quads"] = benchmark::Counter(static_cast<double>(run->drawList().quadCount()));
+    if constexpr (Step == &ScreenRun::frameAndRender)
+        state.counters["quads"] = benchmark::Counter(static_cast<double>(run->drawList().quadCount()));
 }
 
 void registerScreens() {
