@@ -277,9 +277,13 @@ bool readExport(const Json& root, std::vector<ArmatureData>& armatures, std::vec
 
 // translate * rotate (clockwise degrees) * scale, the same convention as Node.
 Affine boneTransform(Vec2 position, float rotation, float scaleX, float scaleY) {
-    const double radians = static_cast<double>(rotation) * std::numbers::pi / 180.0;
-    const float cosR = static_cast<float>(std::cos(radians));
-    const float sinR = static_cast<float>(std::sin(radians));
+    // Most bones of a pose are not turned: skip the trigonometry (exactly what it would give).
+    float cosR = 1.f, sinR = 0.f;
+    if (rotation != 0.f) {
+        const double radians = static_cast<double>(rotation) * std::numbers::pi / 180.0;
+        cosR = static_cast<float>(std::cos(radians));
+        sinR = static_cast<float>(std::sin(radians));
+    }
     return {cosR * scaleX, -sinR * scaleX, sinR * scaleY, cosR * scaleY, position.x, position.y};
 }
 

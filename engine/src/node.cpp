@@ -299,9 +299,13 @@ Color3B Node::displayedColor() const {
 const Affine& Node::nodeToParentTransform() const {
     if (!transformDirty_) return toParent_;
     // translate(position) * rotate(clockwise) * scale * translate(-anchor in points)
-    const double radians = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
-    const float cosR = static_cast<float>(std::cos(radians));
-    const float sinR = static_cast<float>(std::sin(radians));
+    // Most nodes are not turned: skip the trigonometry (exactly what it would give).
+    float cosR = 1.f, sinR = 0.f;
+    if (rotation_ != 0.f) {
+        const double radians = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
+        cosR = static_cast<float>(std::cos(radians));
+        sinR = static_cast<float>(std::sin(radians));
+    }
     Affine m;
     m.a = cosR * scaleX_;
     m.b = -sinR * scaleX_;

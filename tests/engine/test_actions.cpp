@@ -2,6 +2,7 @@
 // change the node that runs them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -321,6 +322,40 @@ TEST_F(ActionTest, ClonesRunIndependently) {
     frames(15);
     EXPECT_NEAR(b->position().x, 110, 1e-4);
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ActionTest, AFinishedActionRunsAgainFromTheStartWithTheLengthItIsGiven) {
+    auto bobbing = add();
+    auto drifting = add();
+    int calls = 0;
+    const ActionPtr bob = sequence({moveBy(0.5, {10, 0}), callFunc([&] { ++calls; })});
+    const ActionPtr drift = moveBy(0.5, {0, 20});
+    bobbing->runAction(bob);
+    drifting->runAction(drift);
+    frames(30);
+    ASSERT_TRUE(bob->isDone());
+    ASSERT_TRUE(drift->isDone());
+
+    // Run again: each starts over from where its node is now.
+    drift->setDuration(0.25);
+    bobbing->runAction(bob);
+    drifting->runAction(drift);
+    frames(15);
+    EXPECT_NEAR(bobbing->position().x, 15, 1e-3);
+    EXPECT_NEAR(drifting->position().y, 40, 1e-3);
+    EXPECT_TRUE(drift->isDone()) << "the new length counts";
+    frames(15);
+    EXPECT_NEAR(bobbing->position().x, 20, 1e-3);
+    EXPECT_EQ(calls, 2);
+
+    // A length that is not a number or negative is none: done on the first step.
+    for (const double bad : {-1.0, std::nan("")}) {
+        drift->setDuration(bad);
+        EXPECT_EQ(drift->duration(), 0.0);
+        drifting->runAction(drift);
+        frames(1);
+        EXPECT_TRUE(drift->isDone());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The engine's own share of an allocation-free frame, on a small scene of
-// its own: label relayout, actions, schedules, touch dispatch and the draw
-// list reuse their storage once warmed up.
+// its own: label relayout, actions (also one kept and run again), schedules,
+// touch dispatch and the draw list reuse their storage once warmed up.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -108,9 +108,20 @@ TEST_F(EngineFrames, ASteadyFrameOfActionsSchedulesTouchesAndDrawingAllocatesNot
     pad->setTouchListener(listener);
     scene->addChild(pad, 10);
 
+    // An action kept by its owner and run again, with a new length, each time it ends.
+    auto hopper = px::Sprite::create("cat.png");
+    scene->addChild(hopper);
+    const px::ActionPtr hop = px::moveBy(0.2, {0, 4});
+    int hops = 0;
+
     px::DrawList list;
     px::Director& director = engine.director();
     auto oneFrame = [&](int i) {
+        if (hop->isDone() || hops == 0) {
+            hop->setDuration(0.1 + 0.05 * (hops % 3));
+            hopper->runAction(hop);
+            ++hops;
+        }
         // A finger held down and dragged, lifted and put down again now and then.
         const px::Vec2 at{100, static_cast<float>(200 + i % 40)};
         if (i % 60 == 0) director.queueTouch(px::TouchPhase::Began, at);
@@ -120,13 +131,14 @@ TEST_F(EngineFrames, ASteadyFrameOfActionsSchedulesTouchesAndDrawingAllocatesNot
         director.buildDrawList(list);
     };
     for (int i = 0; i < 120; ++i) oneFrame(i);
-    const int movesBefore = moves, ticksBefore = ticks;
+    const int movesBefore = moves, ticksBefore = ticks, hopsBefore = hops;
     const AllocationCount allocated = allocationsOf([&] {
         for (int i = 120; i < 240; ++i) oneFrame(i);
     });
     EXPECT_EQ(allocated.allocations, 0u) << allocated.bytes << " bytes";
     EXPECT_EQ(moves - movesBefore, 120);
     EXPECT_EQ(ticks - ticksBefore, 4);
+    EXPECT_GE(hops - hopsBefore, 10);
     EXPECT_EQ(counter->string(), "0,239");
     EXPECT_GE(list.quadCount(), 50u);
 }

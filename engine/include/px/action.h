@@ -30,6 +30,10 @@ public:
 
     // Duration in seconds (0 for instant actions).
     double duration() const { return duration_; }
+    // Sets how long this action takes, at once (not a number or negative: 0).
+    // For running a kept action again with another length; a sequence,
+    // spawn or repeat already holding it keeps the length it had when built.
+    void setDuration(double seconds) { duration_ = seconds > 0 ? seconds : 0; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     Node* target() const { return target_; }
