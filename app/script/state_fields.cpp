@@ -384,6 +384,7 @@ std::vector<StateField> buildFields() {
     PX_FIELD(strokeShadowRuns);
     PX_FIELD(chickTapRuns);
     PX_FIELD(chickTapShadowRuns);
+    PX_FIELD(awaRuns);
     PX_FIELD(infoBoardOpen);
     PX_FIELD(tutorialStage);
     PX_FIELD(bgOwned);

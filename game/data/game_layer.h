@@ -300,6 +300,7 @@ public:
     ReusedAction strokeShadowRuns[kStrokeLabelCount];   // its shadow fading
     ReusedAction chickTapRuns[kChickLabelCount];        // a chick tap's number rising and fading
     ReusedAction chickTapShadowRuns[kChickLabelCount];  // its shadow fading
+    ReusedAction awaRuns[kDrawBubbleCount];             // a bubble of the draw rising across the screen
 
     // Saved progress.
     bool infoBoardOpen = false;

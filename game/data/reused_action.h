@@ -19,20 +19,26 @@ public:
     // while it is still being stepped), so the copy run last is never the
     // next. Should the other copy still run, a fresh action runs instead, so
     // the animation is right whatever happens.
-    template <class Make>
-    void runOn(px::Node& node, Make&& make) {
+    // `adjust` may change the copy about to run (its length) before it starts.
+    template <class Make, class Adjust>
+    void runOn(px::Node& node, Make&& make, Adjust&& adjust) {
         if (!turns_[0]) {  // both at once: the screen's first run pays for every later one
             turns_[0] = make();
             turns_[1] = make();
         }
         const int turn = 1 - last_;
-        px::ActionPtr& copy = turns_[turn];
-        if (!isFree(*copy)) {
-            node.runAction(std::forward<Make>(make)());
-            return;
+        px::ActionPtr copy = turns_[turn];
+        if (isFree(*copy)) {
+            last_ = turn;
+        } else {
+            copy = make();
         }
-        last_ = turn;
-        node.runAction(copy);
+        adjust(*copy);
+        node.runAction(std::move(copy));
+    }
+    template <class Make>
+    void runOn(px::Node& node, Make&& make) {
+        runOn(node, std::forward<Make>(make), [](px::Action&) {});
     }
 
     // How many of the copies run now (0..2), for the simulator's dump.

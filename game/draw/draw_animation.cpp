@@ -182,7 +182,13 @@ void GameLayer::gacha_awaset(int index) {
         bubble.setPosition(visibleSize.width / 2 - 420, static_cast<float>(y) - 90);
     }
     const double seconds = static_cast<double>(platform.arc4random() % 60 + 30) / 100.0;
-    bubble.runAction(px::moveBy(seconds, {1140, 890}));
+    // Every rise has its own length; the kept move takes it before it runs.
+    awaRuns[index].runOn(
+        bubble,
+        [] {
+            return px::moveBy(1, {1140, 890});
+        },
+        [seconds](px::Action& rise) { rise.setDuration(seconds); });
 }
 
 void GameLayer::go_gacha_cback() {

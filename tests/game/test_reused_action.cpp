@@ -87,5 +87,27 @@ TEST_F(ReusedActionTest, WhileBothCopiesRunAFreshActionRuns) {
     EXPECT_EQ(built, 3);
 }
 
+// Each run may take its own length (the draw's bubbles): the kept action runs
+// for the length given to that run, not the one it was built with.
+TEST_F(ReusedActionTest, EachRunTakesTheLengthItIsGiven) {
+    ReusedAction run;
+    for (const double seconds : {0.5, 0.25, 1.0}) {
+        SCOPED_TRACE(seconds);
+        reused_->stopAllActions();
+        reused_->setPosition(0, 0);
+        run.runOn(
+            *reused_,
+            [] {
+                return px::moveBy(2, {60, 0});
+            },
+            [seconds](px::Action& a) { a.setDuration(seconds); });
+        const int frames = static_cast<int>(seconds * 60);
+        for (int f = 1; f < frames; ++f) frame();
+        EXPECT_LT(reused_->position().x, 60);
+        frame();
+        EXPECT_FLOAT_EQ(reused_->position().x, 60);
+    }
+}
+
 }  // namespace
 }  // namespace purrlux
