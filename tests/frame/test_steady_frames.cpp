@@ -21,8 +21,9 @@ using purrlux::bench::ScreenRun;
 
 // The screens whose steady frames are allocation-free so far.
 constexpr std::string_view kAllocationFreeScreens[] = {
-    "title",          "main",        "results", "results_scrolled", "facility_list", "book",
-    "book_scrolling", "book_detail", "options", "chick_crossing",   "video_board",   "data_reset_dialog",
+    "title",         "main",           "main_countup", "results",           "results_scrolled",
+    "facility_list", "shop",           "book",         "book_scrolling",    "book_detail",
+    "options",       "chick_crossing", "video_board",  "data_reset_dialog",
 };
 
 class SteadyFrames : public testing::TestWithParam<std::string_view> {};
