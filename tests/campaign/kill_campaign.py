@@ -16,9 +16,10 @@ window with --desktop), and checks:
      N must leave exactly state N; the desktop game keeps no log, so its file
      must be one of the reference's states);
   3. the save checker finds nothing in that file (purrlux-sim --check-store);
-  4. the game starts on the file (after_kill.sim), loads it without setting it
-     aside, passes the checker in play, and the state it saves passes it again
-     and keeps every committed key but those a start may move (START_RULES).
+  4. the game starts on the file (after_kill.sim) a moment or hours after the
+     last save, loads it without setting it aside, passes the checker in play,
+     and the state it saves passes it again and keeps every committed key but
+     those a start may move (START_RULES).
 
 Exit status 0 when every kill passes, 1 otherwise; every failure is printed
 with the command that reproduces it.
@@ -40,25 +41,31 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PLAY = os.path.join(HERE, "play.sim")
 AFTER_KILL = os.path.join(HERE, "after_kill.sim")
 
-# The restarted game starts this many seconds after the last save stamp.
-RESTART_DELAY = 10
+# How long after its last save stamp the restarted game starts, in seconds:
+# mostly at once, sometimes after two hours or a day away (offline credit,
+# the video bonus running down, the time-away board).
+TIMES_AWAY = (10, 10, 10, 2 * 3600, 26 * 3600)
 
 
 def _number(entry):
     return float(entry[1]) if entry and entry[0] != "bool" else None
 
 
-def _grows(old, new):
+def _grows(old, new, away):
     return old is not None and new is not None and _number(new) >= _number(old)
 
 
-def _turns_on(old, new):
+def _turns_on(old, new, away):
     return new == ["bool", True] and old in (None, ["bool", False], ["bool", True])
 
 
-def _video_runs_down(old, new):
+def _video_runs_down(old, new, away):
     # The bonus counts down with the time away and the seconds played.
-    return old is not None and new is not None and 0 <= _number(old) - _number(new) <= RESTART_DELAY + 10
+    return old is not None and new is not None and 0 <= _number(old) - _number(new) <= away + 10
+
+
+def _anything(old, new, away):
+    return True
 
 
 # What a restarted game may do to a committed key before the player touches
@@ -69,18 +76,18 @@ START_RULES = {
     "DAT4": _grows,  # all watts earned, likewise
     "DAT3": _video_runs_down,
     "MAR0": _turns_on,  # the new-item mark of an unlock replayed at start
-    "SEL0": lambda old, new: True,  # derived from the item flags; the checker holds it to them
-    "TUT0": lambda old, new: True,  # whether a tutorial board is open: what the screen shows now
+    "SEL0": _anything,  # derived from the item flags; the checker holds it to them
+    "TUT0": _anything,  # whether a tutorial board is open: what the screen shows now
 }
 
 
-def start_may_change(key, old, new):
+def start_may_change(key, old, new, away):
     if key in START_RULES:
-        return START_RULES[key](old, new)
+        return START_RULES[key](old, new, away)
     # An unlock the kill cut short is replayed from its condition at start:
     # cleared and on sale may only turn on.
     if key.startswith("ACH") and (key.endswith("clr") or key.endswith("sel")):
-        return _turns_on(old, new)
+        return _turns_on(old, new, away)
     return False
 
 
@@ -164,7 +171,7 @@ class Campaign:
 
     def kill_once(self, plan):
         """One kill and its checks: (plan, failures, how to reproduce, commits logged)."""
-        kind, value = plan
+        kind, value, away = plan
         folder = tempfile.mkdtemp(prefix=f"{kind}-", dir=self.work)
         store, log = os.path.join(folder, "save.sqlite"), os.path.join(folder, "commits.jsonl")
         if kind == "desktop":
@@ -205,17 +212,18 @@ class Campaign:
                     f"{count} keys differ from state {k} ({shown})"
                 )
         failures += [f"file: {p}" for p in found["problems"]]
-        failures += self.restart(store, folder, values, desktop=kind == "desktop")
+        failures += self.restart(store, folder, values, away, desktop=kind == "desktop")
         if not failures:
             shutil.rmtree(folder, ignore_errors=True)
         return plan, failures, repro, k
 
-    def restart(self, store, folder, committed, desktop):
-        """The game on the killed run's file, a moment after its last save;
-        the desktop's kills restart in the window, through its own save path."""
+    def restart(self, store, folder, committed, away, desktop):
+        """The game on the killed run's file, `away` seconds after its last
+        save; the desktop's kills restart in the window, through its own save
+        path."""
         now = []
         if committed.get("saveTime"):
-            now = ["--now", str(committed["saveTime"][1] + RESTART_DELAY)]
+            now = ["--now", str(committed["saveTime"][1] + away)]
         if desktop:
             command = [self.desktop, "--script", AFTER_KILL, "--store", store, *now]
         else:
@@ -234,7 +242,8 @@ class Campaign:
             lost = sorted(
                 k
                 for k in set(committed) | set(state)
-                if committed.get(k) != state.get(k) and not start_may_change(k, committed.get(k), state.get(k))
+                if committed.get(k) != state.get(k)
+                and not start_may_change(k, committed.get(k), state.get(k), away)
             )
             if lost:
                 failures.append(
@@ -270,9 +279,12 @@ def plans(end, reference_seconds, args, rng):
         # The window plays far slower than the simulator: its kills fall in
         # the first seconds (the first save, the title, the tutorial).
         chosen += [("desktop", round(rng.uniform(0.5, args.desktop_seconds), 3)) for _ in range(args.desktop_kills)]
-    frames_left = max(0, args.kills - len(chosen))
-    chosen += [("frame", rng.randint(1, end["frames"])) for _ in range(frames_left)]
-    return chosen
+    if args.every_frame:
+        chosen += [("frame", n) for n in range(1, end["frames"] + 1)]
+    else:
+        frames_left = max(0, args.kills - len(chosen))
+        chosen += [("frame", rng.randint(1, end["frames"])) for _ in range(frames_left)]
+    return [(kind, value, rng.choice(TIMES_AWAY)) for kind, value in chosen]
 
 
 def main():
@@ -285,6 +297,7 @@ def main():
     parser.add_argument("--desktop", help="the desktop game (purrlux), killed from outside under a display")
     parser.add_argument("--desktop-kills", type=int, default=2, help="kills of the desktop game")
     parser.add_argument("--desktop-seconds", type=float, default=20, help="the latest moment of a desktop kill")
+    parser.add_argument("--every-frame", action="store_true", help="kill at every frame of the play")
     parser.add_argument("--seed", type=int, default=1, help="picks the random frames, writes and delays")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--work", help="folder for the runs (default: a temporary one, removed)")
@@ -313,10 +326,11 @@ def main():
                 desktop_states.append(logged)
             if failures:
                 failed += 1
-                print(f"FAIL {plan[0]}:{plan[1]} (after {logged} commits)\n  " + "\n  ".join(failures) +
+                print(f"FAIL {plan[0]}:{plan[1]}, restarted {plan[2]} s after the last save "
+                      f"(after {logged} commits)\n  " + "\n  ".join(failures) +
                       f"\n  reproduce: {repro}", flush=True)
     kinds = {}
-    for kind, _ in chosen:
+    for kind, _, _ in chosen:
         kinds[kind] = kinds.get(kind, 0) + 1
     print(f"kill campaign: {len(chosen)} kills ({', '.join(f'{n} {k}' for k, n in sorted(kinds.items()))}), "
           f"{len(covered)} of {end['commits'] + 1} commit counts seen at a kill, {failed} failed, "
