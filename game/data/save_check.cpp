@@ -114,6 +114,16 @@ bool sameOutput(double saved, double derived) {
     return std::fabs(saved - derived) <= 1e-9 * std::max(1.0, std::fabs(derived));
 }
 
+// The background in use is one the player owns: a load falls back to the
+// default one otherwise, and the choice would be lost.
+void checkBackground(const px::KeyValueStore& store, std::vector<SaveProblem>& problems) {
+    const int chosen = static_cast<int>(readNumber(store, SaveId::BgChoice));
+    if (chosen < 0 || chosen >= kBackgroundCount) return;  // out of range: reported with the layout
+    if (readNumber(store, SaveId::BgOwned, chosen) == 0)
+        problems.push_back(
+            {saveKey(SaveId::BgChoice), "is background " + std::to_string(chosen) + ", which is not owned"});
+}
+
 void checkOutputs(const px::KeyValueStore& store, std::vector<SaveProblem>& problems) {
     FacilityOutputInputs in;
     for (int i = 0; i < kShisetsuCount; ++i) {
@@ -151,6 +161,7 @@ std::vector<SaveProblem> checkSave(const px::KeyValueStore& store) {
     checkLayout(store, problems);
     checkSaleCount(store, problems);
     checkLampAndSocket(store, problems);
+    checkBackground(store, problems);
     // Outputs computed from values out of range (NaN, say) say nothing more.
     if (problems.empty()) checkOutputs(store, problems);
     return problems;

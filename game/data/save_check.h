@@ -23,7 +23,8 @@ struct SaveProblem {
 // it is "001"; every key of the layout is present with its type; every
 // value is in its legal range; "SEL0" counts the items on sale and not
 // bought; the lamp ("LIG0") is on once there are watts per second and the
-// socket ("SOC0") once facility 3 has a level; "DAT1" and "DAT2" are the outputs the levels and bonuses give
+// socket ("SOC0") once facility 3 has a level; the background in use
+// ("OPT1") is owned; "DAT1" and "DAT2" are the outputs the levels and bonuses give
 // (checked once everything else holds).
 std::vector<SaveProblem> checkSave(const px::KeyValueStore& store);
 

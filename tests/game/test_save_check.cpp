@@ -80,6 +80,8 @@ TEST_F(SaveCheckTest, EachBrokenRuleIsReportedOnItsKey) {
          "LIG0", "watts per second"},
         {"the socket down with its facility bought", [](px::MemoryStore& s) { s.setString("SHI3lev", "1"); },
          "SOC0", "has a level"},
+        {"the background in use not owned", [](px::MemoryStore& s) { s.setString("OPT1", "3"); }, "OPT1",
+         "not owned"},
         {"an output behind the levels",
          [](px::MemoryStore& s) {
              s.setString("SHI1lev", "3");
