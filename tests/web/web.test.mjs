@@ -1,9 +1,12 @@
 // The browser game in real Chromium (Debian's chromium, WebGL 1 through
 // SwiftShader), driven by playwright-core on a phone-sized touch screen.
-// One visit is played through in order: the title, a click on スタート and
-// touch strokes that earn watts, a reload that keeps them, a hidden page
-// that draws nothing and is credited the time away, a reload with the
-// network off, and the canvas against the software renderer.
+// One visit is played through in order: the title, the first click (on
+// スタート) that lets the music and the sound effects be heard, touch
+// strokes that earn watts, the share buttons with and without the
+// browser's Web Share, the options' notice page, a browser that refuses to
+// save, a reload that keeps the progress, a hidden page that draws nothing
+// and is credited the time away, a reload with the network off, and the
+// canvas against the software renderer.
 //   PURRLUX_WEB_SITE    the served folder (default build/web/site)
 //   PURRLUX_IMAGE_DIFF  the desktop tests' px_image_diff (default in build/release)
 //   PURRLUX_WEB_SHOTS   also save phone screenshots into this folder
@@ -26,6 +29,7 @@ const IMAGE_DIFF = process.env.PURRLUX_IMAGE_DIFF || path.join(root, 'build/rele
 const SHOTS = process.env.PURRLUX_WEB_SHOTS || '';
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 const STATE_MAIN = 1;
+const STATE_OPTIONS = 5;
 const STATE_TITLE = 12;
 // The petting area of the main screen, in design units (as the desktop run strokes it).
 const STROKE_FROM = [280, 525];
@@ -53,6 +57,17 @@ async function until(what, predicate, timeoutMs = 60000) {
   assert.fail(`${what}: not seen within ${timeoutMs} ms; last figures ${JSON.stringify(last)}`);
 }
 
+// What check() gives once it gives something, polled.
+async function eventually(what, check, timeoutMs = 15000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const found = await check();
+    if (found) return found;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`${what}: not seen within ${timeoutMs} ms`);
+}
+
 async function catsReady() {
   await page.waitForFunction(() => Module.purrlux.state.catsReady, null, { timeout: 120000 });
 }
@@ -70,6 +85,30 @@ async function locate(name) {
     await page.waitForTimeout(100);
   }
   assert.fail(`no menu item ${name} on the screen`);
+}
+
+async function press(name) {
+  const [x, y] = await locate(name);
+  await page.touchscreen.tap(x, y);
+}
+
+// The main screen's button of that name once it can be pressed, closing
+// the boards the screen may open with (the time away, a notice), which hold
+// the buttons while they are up (and may still be rising when asked).
+async function mainButton(name) {
+  const end = Date.now() + 30000;
+  while (Date.now() < end) {
+    const board = await locateNow('infoAction_back');
+    if (board) {
+      await page.touchscreen.tap(...board);
+      await page.waitForTimeout(400);
+      continue;
+    }
+    const point = await locateNow(name);
+    if (point) return point;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`the main screen's ${name} never became pressable`);
 }
 
 async function designToCss([x, y]) {
@@ -105,6 +144,121 @@ async function setHidden(hidden) {
   }, hidden);
 }
 
+// Runs in every page before the game. page.evaluate counts as a user
+// gesture in Chromium and would let sound start unasked, so until the first
+// real click nothing may be evaluated: this reports the title (with where
+// スタート is) on the console instead. It also listens to what actually
+// reaches the speakers: an analyser on the music's and on the effects'
+// gain, read every animation frame, keeps the loudest sample each carried.
+function pageWatch() {
+  window.purrluxPeaks = { music: 0, effects: 0 };
+  const listen = (audio) => {
+    const taps = [['music', audio.musicGain], ['effects', audio.effectGain]].map(([name, gain]) => {
+      const analyser = audio.ctx.createAnalyser();
+      analyser.fftSize = 2048;
+      gain.connect(analyser);
+      return { name, analyser, samples: new Float32Array(analyser.fftSize) };
+    });
+    const read = () => {
+      for (const { name, analyser, samples } of taps) {
+        analyser.getFloatTimeDomainData(samples);
+        for (const v of samples) window.purrluxPeaks[name] = Math.max(window.purrluxPeaks[name], Math.abs(v));
+      }
+      requestAnimationFrame(read);
+    };
+    read();
+  };
+  let listening = false;
+  const timer = setInterval(() => {
+    const M = window.Module;
+    if (!M || !M.calledRun || !M.purrlux) return;
+    if (!listening && M.purrlux.audio.ctx) {
+      listening = true;
+      listen(M.purrlux.audio);
+    }
+    const stats = JSON.parse(M.UTF8ToString(M._purrlux_stats_json()));
+    const start = JSON.parse(M.ccall('purrlux_locate', 'string', ['string'], ['openAction1']));
+    if (stats.state !== 12 || !M.purrlux.state.catsReady || !start) return;
+    clearInterval(timer);
+    const report = { stats, start, failed: M.purrlux.state.failed, context: M.purrlux.audio.ctx?.state,
+      peaks: window.purrluxPeaks };
+    console.log('purrlux-title ' + JSON.stringify(report));
+  }, 100);
+}
+
+async function heard() {
+  return page.evaluate(() => ({ ...window.purrluxPeaks, context: Module.purrlux.audio.ctx.state }));
+}
+
+// The browser's share sheet as each case wants it: 'absent' (no Web Share),
+// or a navigator.share that records what it was given and then resolves
+// ('accepts') or rejects with that error name. window.open only records.
+async function fakeShareSheet(mode) {
+  await page.evaluate((m) => {
+    window.purrluxShared = [];
+    window.purrluxOpened = [];
+    window.open = (url) => {
+      window.purrluxOpened.push(url);
+      return null;
+    };
+    const define = (name, value) => Object.defineProperty(navigator, name, { value, configurable: true });
+    if (m === 'absent') {
+      define('share', undefined);
+      define('canShare', undefined);
+      return;
+    }
+    define('canShare', (data) => Array.isArray(data.files) && data.files.length > 0);
+    define('share', async (data) => {
+      const file = data.files[0];
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      window.purrluxShared.push({ text: data.text, type: file.type, size: bytes.length, head: [bytes[0], bytes[1]] });
+      if (m !== 'accepts') throw new DOMException('not now', m);
+    });
+  }, mode);
+}
+
+async function shareRecord() {
+  return page.evaluate(() => ({ shared: window.purrluxShared, opened: window.purrluxOpened }));
+}
+
+const JPEG_START = [0xff, 0xd8];
+const SHARE_CASES = [
+  { name: 'Web Share gets the picture and the text', button: 'snsAction1', sheet: 'accepts',
+    text: /^見て見て！可愛いねこが出たよ！ .* #ボルねこ/, fallback: null },
+  { name: 'a share sheet that refuses falls back to a download and the share page', button: 'snsAction1',
+    sheet: 'NotAllowedError', text: /^見て見て！/, fallback: /^https:\/\/twitter\.com\/intent\/tweet\?/ },
+  { name: 'without Web Share the picture is downloaded and the share page opened', button: 'snsAction0',
+    sheet: 'absent', text: null, fallback: /^https:\/\/www\.facebook\.com\/sharer\/sharer\.php\?u=/ },
+];
+
+// Saves that the browser refuses, as a full disk or blocked storage report it.
+const REFUSALS = ['QuotaExceededError', 'SecurityError'];
+const CANNOT_SAVE = 'この端末に保存できません';
+
+async function refuseSaves(errorName) {
+  await page.evaluate((name) => {
+    window.purrluxSetItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function refuse() {
+      throw new DOMException('refused', name);
+    };
+  }, errorName);
+}
+
+async function allowSaves() {
+  await page.evaluate(() => {
+    Storage.prototype.setItem = window.purrluxSetItem;
+  });
+}
+
+async function notice() {
+  return page.evaluate(() => ({ hidden: document.getElementById('notice').hidden,
+    text: document.getElementById('notice').textContent }));
+}
+
+async function savedValue(key) {
+  return page.evaluate((k) => JSON.parse(localStorage.getItem('purrlux.save')).values[k], key);
+}
+
 async function shot(name) {
   if (!SHOTS) return;
   fs.mkdirSync(SHOTS, { recursive: true });
@@ -116,9 +270,11 @@ describe('the browser game on a phone', () => {
     assert.ok(fs.existsSync(path.join(SITE, 'index.html')), `no browser build in ${SITE} (bash scripts/web.sh --build-only)`);
     server = await serve(SITE, 0);
     baseUrl = `http://127.0.0.1:${server.address().port}/`;
-    // playwright adds --no-sandbox itself when it runs as root.
+    // playwright adds --no-sandbox itself when it runs as root. Chromium's
+    // own policy holds sound until the first gesture, as a phone's does.
     browser = await chromium.launch({ executablePath: process.env.PURRLUX_CHROMIUM || '/usr/bin/chromium' });
     context = await browser.newContext(PHONE);
+    await context.addInitScript(pageWatch);
     page = await context.newPage();
     page.on('pageerror', (e) => console.error('page error: ' + e.message));
   });
@@ -128,20 +284,34 @@ describe('the browser game on a phone', () => {
     server?.close();
   });
 
-  test('the page reaches the title', async () => {
+  let title;
+  test('the page reaches the title, silent', async () => {
+    const report = page.waitForEvent('console', { predicate: (m) => m.text().startsWith('purrlux-title '),
+      timeout: 120000 });
     await page.goto(baseUrl);
-    const title = await until('the title', (s) => s.state === STATE_TITLE);
-    assert.ok(title.storeWritable, 'the browser store accepts the first save');
-    await catsReady();
-    const failed = await page.evaluate(() => Module.purrlux.state.failed);
-    assert.deepEqual(failed, [], 'every file of the pack arrived');
+    title = JSON.parse((await report).text().slice('purrlux-title '.length));
+    assert.ok(title.stats.storeWritable, 'the browser store accepts the first save');
+    assert.deepEqual(title.failed, [], 'every file of the pack arrived');
+    assert.notEqual(title.context, 'running', 'no sound before the player touches the page');
+    assert.deepEqual(title.peaks, { music: 0, effects: 0 });
     await shot('web-title.png');
   });
 
-  test('a click on スタート and touch strokes earn watts', async () => {
-    const [x, y] = await locate('openAction1');
+  test('the first click (on スタート) starts the music and its sound effect', async () => {
+    const [x, y] = title.start;
     await page.mouse.click(x, y);
     await until('the main screen', (s) => s.state === STATE_MAIN);
+    await eventually('both sounds', async () => {
+      const s = await heard();
+      return s.music > 0.01 && s.effects > 0.01;
+    }, 5000).catch(() => {});
+    const sound = await heard();
+    assert.equal(sound.context, 'running');
+    assert.ok(sound.music > 0.01, `the music is heard (peak ${sound.music})`);
+    assert.ok(sound.effects > 0.01, `the sound of the click is heard (peak ${sound.effects})`);
+  });
+
+  test('touch strokes earn watts', async () => {
     await shot('web-tutorial.png');
     const [bx, by] = await locate('infoAction_back');
     await page.touchscreen.tap(bx, by);
@@ -214,6 +384,90 @@ describe('the browser game on a phone', () => {
       await context.setOffline(false);
     }
   });
+
+  // From here the tutorial is behind the game (see above), so every button works.
+  for (const c of SHARE_CASES) {
+    test(`share: ${c.name}`, async () => {
+      const button = await mainButton(c.button);
+      await fakeShareSheet(c.sheet);
+      const download = c.fallback ? page.waitForEvent('download', { timeout: 15000 }) : null;
+      download?.catch(() => {});
+      await page.touchscreen.tap(...button);
+      const record = await eventually('the share handed to the browser',
+        async () => {
+          const r = await shareRecord();
+          return r.shared.length > 0 || r.opened.length > 0 ? r : null;
+        });
+      if (c.text) {
+        assert.equal(record.shared.length, 1, 'navigator.share called once');
+        const [sent] = record.shared;
+        assert.match(sent.text, c.text);
+        assert.equal(sent.type, 'image/jpeg');
+        assert.deepEqual(sent.head, JPEG_START, 'the picture is a JPEG');
+        assert.ok(sent.size > 1000, `the picture has content (${sent.size} bytes)`);
+      } else {
+        assert.equal(record.shared.length, 0);
+      }
+      if (c.fallback) {
+        const file = await download;
+        assert.equal(file.suggestedFilename(), 'purrlux.jpg');
+        const bytes = fs.readFileSync(await file.path());
+        assert.deepEqual([bytes[0], bytes[1]], JPEG_START, 'the downloaded picture is a JPEG');
+        const { opened } = await eventually('the share page opened', async () => {
+          const r = await shareRecord();
+          return r.opened.length > 0 ? r : null;
+        });
+        assert.equal(opened.length, 1);
+        assert.match(opened[0], c.fallback);
+      } else {
+        await page.waitForTimeout(300);
+        assert.deepEqual((await shareRecord()).opened, [], 'no fallback after a share that worked');
+      }
+      await until('the main screen again', (s) => s.state === STATE_MAIN);
+      await locate(c.button);
+    });
+  }
+
+  test('the notice page opens over the game and closes', async () => {
+    await page.touchscreen.tap(...(await mainButton('midAction0')));
+    await until('the options', (s) => s.state === STATE_OPTIONS);
+    await press('showCopy');
+    const overlay = page.locator('#page');
+    await overlay.waitFor({ state: 'visible', timeout: 10000 });
+    const body = page.frameLocator('#page iframe').locator('body');
+    await body.getByText('フォント / Fonts').waitFor({ timeout: 10000 });
+    await page.locator('#page button').tap();
+    await overlay.waitFor({ state: 'hidden', timeout: 5000 });
+    assert.equal(await page.locator('#page iframe').getAttribute('src'), 'about:blank');
+    await press('webview_end');
+    await locate('showCopy');
+    await press('result_Back');
+    await until('the main screen', (s) => s.state === STATE_MAIN);
+  });
+
+  for (const refusal of REFUSALS) {
+    test(`a browser that refuses to save (${refusal}) is told to the player and loses nothing`, async () => {
+      await page.touchscreen.tap(...(await mainButton('midAction0')));
+      await until('the options', (s) => s.state === STATE_OPTIONS);
+      const style = await savedValue('OPT0');
+      await refuseSaves(refusal);
+      try {
+        await press('watAction');
+        await until('the save refused', (s) => !s.storeWritable, 5000);
+        const shown = await notice();
+        assert.equal(shown.hidden, false, 'the cannot-save message is shown');
+        assert.match(shown.text, new RegExp(CANNOT_SAVE));
+        assert.deepEqual(await savedValue('OPT0'), style, 'nothing written while refused');
+      } finally {
+        await allowSaves();
+      }
+      // Leaving the options saves again, with the change made while refused.
+      await press('result_Back');
+      await until('saving again', (s) => s.storeWritable && s.state === STATE_MAIN, 5000);
+      assert.equal((await notice()).hidden, true, 'the message goes once saving works');
+      assert.notDeepEqual(await savedValue('OPT0'), style, 'the style chosen while refused is kept');
+    });
+  }
 
   test('the canvas shows what the software renderer draws', async () => {
     const pair = await page.evaluate(() => {
