@@ -8,6 +8,7 @@
 // repeats exactly, and a failure writes the lines that led to it as a .sim
 // file that `purrlux-monkey --replay` (invariants checked) or purrlux-sim
 // (same game, no invariants) runs again.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -22,6 +23,8 @@
 #include "app/script/headless.h"
 #include "app/script/script.h"
 #include "app/script/session.h"
+#include "app/script/state_fields.h"
+#include "game/data/game_layer.h"
 #include "game/data/save_check.h"
 #include "purrlux/command_line.h"
 #include "tests/campaign/common/checked_target.h"
@@ -46,6 +49,7 @@ public:
     std::vector<std::string> next(px::Engine& engine) {
         const int roll = uniform(0, 99);
         if (roll < 45) return press(engine);
+        if (roll < 52) return stroke(engine);
         if (roll < 60) return {"tap " + coordinate(kDesignWidth) + " " + coordinate(kDesignHeight)};
         if (roll < 67) return {swipe()};
         if (roll < 76) return {"frames " + std::to_string(uniform(1, 240))};
@@ -73,6 +77,29 @@ private:
         const double lo = uniform(0, 19) == 0 ? -200 : 0;
         const double hi = uniform(0, 19) == 0 ? extent + 200 : extent;
         return std::to_string(static_cast<int>(std::uniform_real_distribution<double>(lo, hi)(random_)));
+    }
+    // Strokes across the cat where one can be petted, as a player earns the
+    // first watts (random swipes rarely find it).
+    std::vector<std::string> stroke(px::Engine& engine) {
+        const purrlux::GameLayer* layer = purrlux::sim::findGameLayer(engine);
+        bool known = false;
+        const px::Node* area = layer ? purrlux::sim::handleTarget(*layer, "nadeArea", known) : nullptr;
+        if (!area || !area->isVisibleInTree() || !area->parent()) return {swipe()};
+        const px::Rect box = area->boundingBox();
+        const px::Vec2 low = area->parent()->convertToWorldSpace(px::Vec2{box.minX(), box.minY()});
+        const px::Vec2 high = area->parent()->convertToWorldSpace(px::Vec2{box.maxX(), box.maxY()});
+        const auto inside = [&](float a, float b) {
+            return std::to_string(static_cast<int>(
+                std::uniform_real_distribution<float>(std::min(a, b), std::max(a, b))(random_)));
+        };
+        std::vector<std::string> lines;
+        const int strokes = uniform(1, 6);
+        for (int n = 0; n < strokes; ++n) {
+            lines.push_back("swipe " + inside(low.x, high.x) + " " + inside(low.y, high.y) + " " +
+                            inside(low.x, high.x) + " " + inside(low.y, high.y) + " " +
+                            std::to_string(uniform(2, 12)));
+        }
+        return lines;
     }
     std::vector<std::string> press(px::Engine& engine) {
         const std::vector<purrlux::sim::PressableItem> items = purrlux::sim::pressableItems(engine);
