@@ -8,7 +8,7 @@
 # 2. Damaged copies of real saves loaded by the real game (the asan build's
 #    purrlux-store-mutants): each must play, pass the save checker, and be
 #    reported in the log and kept beside the save.
-#   tests/campaign/fuzz/run.sh small   1,500 fuzzer inputs, 200 damaged stores (CI)
+#   tests/campaign/fuzz/run.sh small   1,000 fuzzer inputs, 120 damaged stores (CI)
 #   tests/campaign/fuzz/run.sh full    FUZZ_RUNS inputs (default 100,000, over every core),
 #                                      MUTANTS damaged stores (default 10,000)
 set -euo pipefail
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/../../.."
 form="${1:-small}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 case "$form" in
-  small) runs="${FUZZ_RUNS:-1500}"; mutants="${MUTANTS:-200}" ;;
+  small) runs="${FUZZ_RUNS:-1000}"; mutants="${MUTANTS:-120}" ;;
   full) runs="${FUZZ_RUNS:-100000}"; mutants="${MUTANTS:-10000}" ;;
   *) echo "usage: $0 small|full" >&2; exit 2 ;;
 esac

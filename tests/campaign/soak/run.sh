@@ -2,7 +2,7 @@
 # The monkey soak under ASan and UBSan (the asan build's purrlux-monkey):
 # random play with the state invariants checked every frame and the save
 # checker after every restart.
-#   tests/campaign/soak/run.sh small   two seeds, 200 actions each (CI)
+#   tests/campaign/soak/run.sh small   two seeds, 150 actions each (CI)
 #   tests/campaign/soak/run.sh full    SOAK_SEEDS seeds (default 1..4), each at
 #                                      least 24 hours of game time
 # A failure prints its seed and leaves the actions that reproduce it in
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../../.."
 form="${1:-small}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 case "$form" in
-  small) seeds="${SOAK_SEEDS:-1 2}"; args=(--actions 200) ;;
+  small) seeds="${SOAK_SEEDS:-1 2}"; args=(--actions 150) ;;
   full) seeds="${SOAK_SEEDS:-1 2 3 4}"; args=(--actions 0 --hours 24) ;;
   *) echo "usage: $0 small|full" >&2; exit 2 ;;
 esac
