@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/data/save_check.h"
+#include "tests/campaign/common/save_legality.h"
 #include "tests/campaign/common/state_invariants.h"
 
 namespace purrlux::campaign {
@@ -22,7 +23,8 @@ bool CheckedTarget::restart(std::string& error) {
 }
 
 void CheckedTarget::checkStore(const std::string& when) {
-    const std::vector<SaveProblem> problems = checkSave(inner_->engine().store());
+    std::vector<SaveProblem> problems = checkSave(inner_->engine().store());
+    if (allowStaleOutputs_) std::erase_if(problems, isStaleOutput);
     if (!problems.empty()) throw Broken{"save checker " + when + ": " + describeProblems(problems)};
 }
 

@@ -28,6 +28,9 @@ public:
 
     // Throws Broken when the store breaks a rule of the save checker.
     void checkStore(const std::string& when);
+    // Outputs that no longer match damaged levels or bonuses are the game's
+    // rule (they are taken as saved), not a fault: for damaged stores.
+    void allowStaleOutputs(bool allow) { allowStaleOutputs_ = allow; }
     double gameSeconds() const { return gameSeconds_; }
     long long frames() const { return frames_; }
     int restarts() const { return restarts_; }
@@ -40,6 +43,7 @@ private:
     double gameSeconds_ = 0;
     long long frames_ = 0;
     int restarts_ = 0;
+    bool allowStaleOutputs_ = false;
 };
 
 }  // namespace purrlux::campaign

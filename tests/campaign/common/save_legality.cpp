@@ -24,4 +24,25 @@ bool legalForTheGame(const SaveEntry& entry, const std::optional<px::StoreValue>
     return false;
 }
 
+bool isStaleOutput(const SaveProblem& problem) {
+    return problem.what.find("the levels and bonuses give") != std::string::npos;
+}
+
+bool feedsOutputs(const std::string& key) {
+    const std::optional<SaveKeyRef> ref = findSaveKey(key);
+    if (!ref) return false;
+    switch (ref->entry->id) {
+        case SaveId::PerTap:
+        case SaveId::PerSecond:
+        case SaveId::FacilityLevel:
+        case SaveId::BonusAdd:
+        case SaveId::BonusMul:
+        case SaveId::BonusPerLevel:
+        case SaveId::BonusAll:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace purrlux::campaign

@@ -37,13 +37,6 @@ void fullSave(GameLayer& layer) {
     for (int i = 0; i < kFullSaveSteps; ++i) layer.all_save();
 }
 
-// The outputs per tap and per second are the game's stored values, never
-// recomputed at load: a store whose outputs did not match its levels keeps
-// them. Only their range is the load's business.
-bool isStaleOutput(const SaveProblem& problem) {
-    return problem.what.find("the levels and bonuses give") != std::string::npos;
-}
-
 // The layout keys a complete save holds in a form the game cannot keep.
 std::vector<std::string> damagedKeys(const px::KeyValueStore& store) {
     std::vector<std::string> keys;

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,7 @@ struct Mutant {
     std::string what;
     Expect expect = Expect::Survives;
     std::vector<std::string> keys;  // the keys it damaged
+    bool outputsAsSaved = false;    // it touched what the outputs derive from
 };
 
 // The value the store reads back from a row (sqlite_store.cpp's decoding);
@@ -184,6 +186,7 @@ std::optional<px::StoreValue> storedValue(const Row& row) {
 
 // Keeps the key when the game cannot keep its value as it now is.
 void noteDamage(Mutant& mutant, const Row& row) {
+    if (purrlux::campaign::feedsOutputs(row.key)) mutant.outputsAsSaved = true;
     const std::optional<purrlux::SaveKeyRef> ref = purrlux::findSaveKey(row.key);
     if (ref && !purrlux::campaign::legalForTheGame(*ref->entry, storedValue(row)))
         mutant.keys.push_back(row.key);
@@ -324,6 +327,7 @@ private:
             if (rows[i].key == "Version") mutant.expect = Expect::Replaced;
             mutant.what += " " + rows[i].key;
             mutant.keys.push_back(rows[i].key);
+            if (purrlux::campaign::feedsOutputs(rows[i].key)) mutant.outputsAsSaved = true;
             rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
         }
         if (mutant.expect == Expect::Replaced) mutant.keys.clear();
@@ -371,6 +375,7 @@ private:
     Mutant severalValues(const fs::path& path) {
         std::vector<Row> rows = rows_;
         Mutant mutant{"several:", Expect::Repairs, {}};
+        std::set<std::string> edited;
         const int count = uniform(2, 12);
         for (int n = 0; n < count; ++n) {
             Row& row = rows[numberRow()];
@@ -388,9 +393,11 @@ private:
                     foreignCell(row);
             }
             mutant.what += " " + row.key;
+            edited.insert(row.key);
         }
         // A key edited twice counts as it ended up.
-        for (const Row& row : rows) noteDamage(mutant, row);
+        for (const Row& row : rows)
+            if (edited.count(row.key)) noteDamage(mutant, row);
         writeDatabase(path, rows, {});
         return mutant;
     }
@@ -407,7 +414,8 @@ private:
         }
         edit(bytes);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return {what + " (" + std::to_string(bytes.size()) + " bytes)", expect, {}};
+        // Flipped bytes may land in any value, the outputs' sources too.
+        return {what + " (" + std::to_string(bytes.size()) + " bytes)", expect, {}, true};
     }
     void truncate(std::string& bytes) {
         // Within the pages SQLite says the file has: every cut loses some.
@@ -532,6 +540,7 @@ std::string loadMutant(const Options& options, const Mutant& mutant, const fs::p
         purrlux::sim::HeadlessTarget::create(headless, error);
     if (!inner) return "the game did not start: " + error;
     CheckedTarget target(std::move(inner));
+    target.allowStaleOutputs(mutant.outputsAsSaved);
     try {
         // The logo, a first save where one is needed, the title.
         for (int i = 0; i < 48; ++i) target.frame(0.25);
