@@ -92,8 +92,9 @@ private:
             return std::to_string(static_cast<int>(
                 std::uniform_real_distribution<float>(std::min(a, b), std::max(a, b))(random_)));
         };
-        std::vector<std::string> lines;
         const int strokes = uniform(1, 6);
+        std::vector<std::string> lines;
+        lines.reserve(static_cast<std::size_t>(strokes));
         for (int n = 0; n < strokes; ++n) {
             lines.push_back("swipe " + inside(low.x, high.x) + " " + inside(low.y, high.y) + " " +
                             inside(low.x, high.x) + " " + inside(low.y, high.y) + " " +
