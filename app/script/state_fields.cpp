@@ -309,6 +309,7 @@ std::vector<StateField> buildFields() {
     PX_FIELD(shareTarget);
     PX_FIELD(clockBackPending);
     PX_FIELD(loadStep);
+    PX_FIELD(loadPiece);
     PX_FIELD(noSaveData);
     PX_FIELD(earningPaused);
     PX_FIELD(saveStep);

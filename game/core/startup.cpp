@@ -1,6 +1,7 @@
 // Start-up: the scene and layer factories, the layer initialisation, the
 // loading sequence behind the logo and the first save of a fresh install.
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "game/data/game_layer.h"
@@ -21,7 +22,8 @@ constexpr const char* kKonekoTexture = "Anime/Koneko_CHR/Koneko_CHR0.png";
 constexpr const char* kTitlePictures[] = {"button.png", "Anime/Bigneko_CHR/Bigneko_CHR0.png"};
 constexpr const char* kMainPictures[] = {"sub.png", "Anime/Light_CHR/Light_CHR0.png"};
 
-// Loaded in the one frame after the logo is fully shown.
+// Loaded behind the logo once it is fully shown, one piece a frame while it
+// fades out (whatever is left when the fade ends is loaded then).
 constexpr const char* kLoadingSheets[] = {"sub.plist", "achive.plist", "item.plist", "zukan.plist"};
 constexpr const char* kLoadingExports[] = {
     "Anime/Hontai_CHR/Hontai_CHR.ExportJson",   "Anime/Tere_CHR/Tere_CHR.ExportJson",
@@ -35,6 +37,35 @@ constexpr const char* kLoadingEffects[] = {
     "sound/pati.wav",   "sound/namaz.wav", "sound/socket.wav", "sound/denko.wav", "sound/kaminari.wav",
     "sound/raijin.wav", "sound/organ.wav", "sound/uchu.wav",   "sound/info.wav",
 };
+
+// Loads piece `index` of the loading: a sheet, an armature export, the draw
+// music or an effect. False past the last piece.
+bool loadOnePiece(px::Engine& engine, int index) {
+    const int sheets = static_cast<int>(std::size(kLoadingSheets));
+    const int exports = static_cast<int>(std::size(kLoadingExports));
+    const int effects = static_cast<int>(std::size(kLoadingEffects));
+    if (index < 0) return false;
+    if (index < sheets) {
+        engine.spriteFrames().addSpriteFramesWithFile(kLoadingSheets[index]);
+        return true;
+    }
+    index -= sheets;
+    if (index < exports) {
+        engine.armatures().addArmatureFileInfo(kLoadingExports[index]);
+        return true;
+    }
+    index -= exports;
+    if (index == 0) {
+        engine.audio().preloadMusic("sound/paya.mp3");
+        return true;
+    }
+    index -= 1;
+    if (index < effects) {
+        engine.audio().preloadEffect(kLoadingEffects[index]);
+        return true;
+    }
+    return false;
+}
 
 // The start-up volume sits just under the saved one; an audio device only
 // takes 0..1.
@@ -121,18 +152,17 @@ void GameLayer::update_logo() {
         addChild(logo, kZLoading, kTagLogo);
         logo->runAction(px::sequence({px::fadeIn(kLogoFadeSeconds), px::callFunc([this] { logo_end(); })}));
     } else if (loadStep == 1) {
-        for (const char* sheet : kLoadingSheets) engine.spriteFrames().addSpriteFramesWithFile(sheet);
-        for (const char* exportFile : kLoadingExports) engine.armatures().addArmatureFileInfo(exportFile);
         for (const char* picture : kMainPictures) engine.textures().prefetch(picture);
-        engine.audio().preloadMusic("sound/paya.mp3");
-        for (const char* effect : kLoadingEffects) engine.audio().preloadEffect(effect);
         if (px::Node* logo = childByTag(kTagLogo)) {
             logo->runAction(
                 px::sequence({px::fadeOut(kLogoFadeSeconds), px::callFunc([this] { logo_end(); })}));
         }
+        loadPiece = 0;
         loadStep = 2;
+    } else if (loadStep == 2) {
+        // While the fade-out runs: one piece a frame keeps every frame short.
+        if (loadOnePiece(engine, loadPiece)) ++loadPiece;
     }
-    // Step 2: the fade-out runs; logo_end moves on.
 }
 
 void GameLayer::logo_end() {
@@ -141,6 +171,8 @@ void GameLayer::logo_end() {
         return;
     }
     px::Engine& engine = px::engine();
+    // A fade cut short by a long frame leaves pieces: they all load now.
+    while (loadOnePiece(engine, loadPiece)) ++loadPiece;
     removeChildByTag(kTagLogo, true);
     engine.textures().remove(kLogoFile);
     if (!noSaveData) {

@@ -148,6 +148,7 @@ public:
     int shareTarget = 0;  // 0 Facebook, 1 Twitter
     bool clockBackPending = false;
     int loadStep = 0;
+    int loadPiece = 0;  // the next piece of the loading behind the logo
     bool noSaveData = false;
     bool earningPaused = false;
     int saveStep = 0;
