@@ -12,11 +12,14 @@ namespace {
 // Nodes a frame may remove before its graveyard first grows: removing a
 // screen's worth of nodes in a steady frame allocates nothing.
 constexpr std::size_t kGraveyardReserve = 256;
+// Nodes with actions or animations at once before the registry first grows.
+constexpr std::size_t kActiveReserve = 256;
 }  // namespace
 
 Director::Director() {
     graveyard_.reserve(kGraveyardReserve);
     sweepWork_.reserve(kGraveyardReserve);
+    active_.reserve(kActiveReserve);
 }
 
 Director::~Director() {

@@ -17,6 +17,7 @@ namespace {
 // Interval timing shares the actions' tolerance: a 1 s tick over 60 frames of
 // 1/60 s fires on the 60th frame although the float sum falls a hair short.
 constexpr double kTimeEpsilon = 1e-6;
+constexpr std::size_t kActionsReserved = 4;
 
 Director* currentDirector() {
     Engine* engine = Engine::currentOrNull();
@@ -354,6 +355,9 @@ Action* Node::runAction(ActionPtr action) {
     if (!action) return nullptr;
     action->start(this);
     Action* raw = action.get();
+    // Room for a few at once from the first: a node that later runs two or
+    // three together (a fade beside a move) does not grow its list then.
+    if (internals_->actions.capacity() == 0) internals_->actions.reserve(kActionsReserved);
     internals_->actions.push_back(std::move(action));
     Internals::listIfActive(*this);
     return raw;

@@ -21,9 +21,23 @@ using purrlux::bench::ScreenRun;
 
 // The screens whose steady frames are allocation-free so far.
 constexpr std::string_view kAllocationFreeScreens[] = {
-    "title",         "main",           "main_countup", "results",           "results_scrolled",
-    "facility_list", "shop",           "book",         "book_scrolling",    "book_detail",
-    "options",       "chick_crossing", "video_board",  "data_reset_dialog",
+    "title",
+    "main",
+    "main_countup",
+    "results",
+    "results_scrolled",
+    "facility_list",
+    "shop",
+    "draw",
+    "limited_board_paging",
+    "draw_result",
+    "book",
+    "book_scrolling",
+    "book_detail",
+    "options",
+    "chick_crossing",
+    "video_board",
+    "data_reset_dialog",
 };
 
 class SteadyFrames : public testing::TestWithParam<std::string_view> {};
