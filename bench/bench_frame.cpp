@@ -3,56 +3,14 @@
 // software renderer draws the scene at 640 x 1136.
 //
 // Besides time per frame this reports what a steady-state frame allocates,
-// counted by replacing the global operator new for this program only.
+// counted by the shared counter of bench/support (a replaced operator new).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/alloc_counter.h"
 #include "px/engine.h"
-
-namespace {
-
-std::uint64_t g_allocations = 0;
-std::uint64_t g_allocatedBytes = 0;
-
-void* countedAlloc(std::size_t size) {
-    ++g_allocations;
-    g_allocatedBytes += size;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return countedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return countedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    g_allocatedBytes += size;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -115,19 +73,19 @@ struct BenchScene {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWarmUpFrames = 120;  // let every reusable buffer reach its size
 
-void reportAllocations(benchmark::State& state, std::uint64_t allocations, std::uint64_t bytes) {
+void reportAllocations(benchmark::State& state, const purrlux::bench::AllocationCount& count) {
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
-    state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(bytes) / frames);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(count.allocations) / frames);
+    state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(count.bytes) / frames);
 }
 
 // Director::frame alone: touches, actions, updates, ticks, sweep.
 void BM_FrameUpdate(benchmark::State& state) {
     BenchScene bench;
     for (int i = 0; i < kWarmUpFrames; ++i) bench.engine.director().frame(kFrame);
-    const std::uint64_t allocations = g_allocations, bytes = g_allocatedBytes;
+    const purrlux::bench::AllocationCount before = purrlux::bench::allocationsOnThisThread();
     for (auto _ : state) bench.engine.director().frame(kFrame);
-    reportAllocations(state, g_allocations - allocations, g_allocatedBytes - bytes);
+    reportAllocations(state, purrlux::bench::allocationsOnThisThread() - before);
     benchmark::DoNotOptimize(bench.watts);
 }
 BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMicrosecond);
@@ -147,9 +105,9 @@ void BM_FrameUpdateAndSoftwareRender(benchmark::State& state) {
         renderer.render(list, viewport, {0, 0, 0, 255}, target);
     };
     for (int i = 0; i < kWarmUpFrames; ++i) oneFrame();
-    const std::uint64_t allocations = g_allocations, bytes = g_allocatedBytes;
+    const purrlux::bench::AllocationCount before = purrlux::bench::allocationsOnThisThread();
     for (auto _ : state) oneFrame();
-    reportAllocations(state, g_allocations - allocations, g_allocatedBytes - bytes);
+    reportAllocations(state, purrlux::bench::allocationsOnThisThread() - before);
     state.counters["quads"] = benchmark::Counter(static_cast<double>(list.quadCount()));
     benchmark::DoNotOptimize(target.rgba.data());
 }
