@@ -388,8 +388,12 @@ void Node::stopAllActions() {
     if (internals_->steppingActions) {
         std::fill(actions.begin(), actions.end(), nullptr);
     } else {
-        std::vector<ActionPtr> dropped;  // destroyed after the list is consistent again
+        // Destroyed after the list is consistent again, in a local so that an
+        // action whose destruction stops this node's actions again is safe.
+        std::vector<ActionPtr> dropped = std::move(internals_->spareActions);
         dropped.swap(actions);
+        dropped.clear();
+        internals_->spareActions = std::move(dropped);
     }
 }
 

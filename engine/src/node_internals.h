@@ -33,6 +33,9 @@ struct Node::Internals {
     };
 
     std::vector<ActionPtr> actions;  // null entries: stopped while stepping
+    // The storage stopAllActions swapped out last time, kept so that stopping
+    // and restarting a node's actions reuses two buffers instead of allocating.
+    std::vector<ActionPtr> spareActions;
     bool steppingActions = false;
 
     std::shared_ptr<FrameCallback> update;  // null when no per-frame update
