@@ -2,7 +2,6 @@
 #include "bench/support/screens.h"
 
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -199,13 +198,7 @@ void ScreenRun::frameAndRender() {
     frame();
     px::Engine& engine = target_->engine();
     engine.director().buildDrawList(drawList_);
-    const px::Size size = engine.director().frameSize();
-    px::Viewport viewport;
-    viewport.pixelWidth = static_cast<int>(std::lround(size.width));
-    viewport.pixelHeight = static_cast<int>(std::lround(size.height));
-    viewport.visibleOrigin = engine.director().visibleOrigin();
-    viewport.scale = engine.director().contentScale();
-    px::SoftwareRenderer{}.render(drawList_, viewport, {0, 0, 0, 255}, picture_);
+    px::SoftwareRenderer{}.render(drawList_, engine.director().viewport(), {0, 0, 0, 255}, picture_);
 }
 
 }  // namespace purrlux::bench

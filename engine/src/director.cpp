@@ -335,6 +335,15 @@ void drawTree(const Node& node, const Affine& parentWorld, std::uint8_t parentOp
 
 }  // namespace
 
+Viewport Director::viewport() const {
+    Viewport v;
+    v.pixelWidth = static_cast<int>(std::lround(frameSize_.width));
+    v.pixelHeight = static_cast<int>(std::lround(frameSize_.height));
+    v.visibleOrigin = visibleOrigin_;
+    v.scale = scale_;
+    return v;
+}
+
 void Director::buildDrawList(DrawList& out) const {
     out.clear();
     if (scene_) drawTree(*scene_, Affine::identity(), 255, Color3B::white(), out);

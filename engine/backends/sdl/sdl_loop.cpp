@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <thread>
 
 namespace px::sdl {
@@ -28,14 +27,7 @@ Loop::Loop(Window& window, Engine& engine, Application& app, LoopOptions options
 }
 
 Viewport Loop::viewport() const {
-    const Director& director = engine_->director();
-    const Size frame = director.frameSize();
-    Viewport v;
-    v.pixelWidth = static_cast<int>(std::lround(frame.width));
-    v.pixelHeight = static_cast<int>(std::lround(frame.height));
-    v.visibleOrigin = director.visibleOrigin();
-    v.scale = director.contentScale();
-    return v;
+    return engine_->director().viewport();
 }
 
 void Loop::applyFrameSize() {

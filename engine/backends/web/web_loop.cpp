@@ -128,14 +128,7 @@ bool Loop::createContext(std::string& error) {
 }
 
 Viewport Loop::viewport() const {
-    const Director& director = engine_.director();
-    const Size frame = director.frameSize();
-    Viewport v;
-    v.pixelWidth = static_cast<int>(std::lround(frame.width));
-    v.pixelHeight = static_cast<int>(std::lround(frame.height));
-    v.visibleOrigin = director.visibleOrigin();
-    v.scale = director.contentScale();
-    return v;
+    return engine_.director().viewport();
 }
 
 void Loop::applyFrameSize() {

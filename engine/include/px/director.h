@@ -34,6 +34,7 @@
 namespace px {
 
 class DrawList;
+struct Viewport;
 
 enum class ResolutionPolicy {
     FixedHeight,  // the whole design height is visible; visible width = frameW * designH / frameH
@@ -99,6 +100,8 @@ public:
 
     // Fill `out` with the running scene as drawn (cleared first).
     void buildDrawList(DrawList& out) const;
+    // Where the design canvas lands on the frame: its pixel size, origin and scale.
+    Viewport viewport() const;
 
     // ---- input --------------------------------------------------------
     void queueTouch(TouchPhase phase, Vec2 designLocation, int id = 0);
