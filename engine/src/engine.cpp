@@ -13,10 +13,12 @@ namespace {
 
 Engine* g_current = nullptr;
 // Every engine alive, so one destroyed out of order never leaves a dangling
-// "previous" behind for another to restore.
+// "previous" behind for another to restore. Never destroyed: an engine held
+// by a static (a benchmark's cached screens) is destroyed at exit, possibly
+// after a registry destroyed with the other statics would be gone.
 std::vector<Engine*>& liveEngines() {
-    static std::vector<Engine*> engines;
-    return engines;
+    static auto* const engines = new std::vector<Engine*>();
+    return *engines;
 }
 
 std::string defaultWritableDir() {
