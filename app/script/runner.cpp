@@ -257,18 +257,28 @@ int ScriptRunner::malformed(const Command& cmd, const std::string& message) {
     return kExitMalformed;
 }
 
-void ScriptRunner::collectEvents() {
-    px::Engine& engine = target_.engine();
-    if (auto* audio = dynamic_cast<px::RecordingAudio*>(&engine.audio())) {
+void ScriptRunner::collectSounds() {
+    if (auto* audio = dynamic_cast<px::RecordingAudio*>(&target_.engine().audio())) {
         for (std::string& path : audio->takeEffectsPlayed()) sounds_.push_back(std::move(path));
     }
+}
+
+void ScriptRunner::collectEvents() {
+    px::Engine& engine = target_.engine();
+    collectSounds();
     for (nlohmann::ordered_json& call : target_.host().takeCalls()) hostCalls_.push_back(std::move(call));
     for (const px::Log::Line& line : engine.log().takeRecent())
         log_.push_back("[" + line.tag + "] " + line.text);
 }
 
 void ScriptRunner::frames(long long count, double dt) {
-    for (long long i = 0; i < count; ++i) target_.frame(dt);
+    // The recorder keeps only its newest effects; taking them this often
+    // keeps every one of a long run.
+    constexpr long long kFramesBetweenTakes = 1024;
+    for (long long i = 0; i < count; ++i) {
+        target_.frame(dt);
+        if ((i + 1) % kFramesBetweenTakes == 0) collectSounds();
+    }
 }
 
 void ScriptRunner::queueTouch(px::TouchPhase phase, double x, double y) {
@@ -283,9 +293,10 @@ nlohmann::ordered_json ScriptRunner::snapshot() {
     }
     px::Audio& audio = target_.engine().audio();
     out["music"] = audio.isMusicPlaying()
-                       ? nlohmann::ordered_json(dynamic_cast<px::RecordingAudio*>(&audio)
-                                                    ? dynamic_cast<px::RecordingAudio&>(audio).currentMusic()
-                                                    : std::string())
+                       ? nlohmann::ordered_json(
+                             dynamic_cast<px::RecordingAudio*>(&audio)
+                                 ? std::string(dynamic_cast<px::RecordingAudio&>(audio).currentMusic())
+                                 : std::string())
                        : nlohmann::ordered_json("");
     out["musicVolume"] = audio.musicVolume();
     out["effectsVolume"] = audio.effectsVolume();

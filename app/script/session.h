@@ -76,6 +76,8 @@ public:
 private:
     struct Handler;
     int execute(const Command& cmd);
+    // Moves what the game has done since into the dump's lists.
+    void collectSounds();
     void collectEvents();
     void frames(long long count, double dt);
     void queueTouch(px::TouchPhase phase, double x, double y);

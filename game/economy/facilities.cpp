@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "game/core/label_text.h"
 #include "game/core/ui_style.h"
@@ -27,6 +28,7 @@ constexpr float kUpperRowY = 915;
 constexpr float kRowGap = 90;
 constexpr int kFlyingSlots = 10;
 constexpr int kFlashSlots = 10;
+constexpr std::string_view kAffordableSound = "sound/s_bell.wav";
 
 // Arrival heights of the flying icons: the cat for facility 0, the
 // blackboard for the per-second facilities.
@@ -346,7 +348,7 @@ void GameLayer::update_topbutton() {
             button->setColor(kWhite);
             if (priceLabel) priceLabel->setColor(atMax ? kWhite : kGreen);
             if (_gamestatus == STATE_MAIN && !atMax) {
-                px::engine().audio().playEffect("sound/s_bell.wav", false);
+                px::engine().audio().playEffect(kAffordableSound, false);
                 // A flash still playing in this slot keeps it; the ring moves on.
                 if (!topFlashAnime[topFlashIndex]) {
                     std::shared_ptr<px::Armature> flash = px::Armature::create("Topflash_CHR");

@@ -248,6 +248,35 @@ TEST(RecordingAudio, EffectIdsIncreaseFromOneAndTakeReturnsOnlyNewEffects) {
     EXPECT_EQ(audio.takeEffectsPlayed(), (std::vector<std::string>{"sound/se_ok.wav"}));
 }
 
+// A long headless run: the log keeps the newest calls in the room reserved
+// at the start (so recording never allocates in play), and keeps its own
+// copy of each path, since callers pass views of strings that go away.
+TEST(RecordingAudio, ALongRunKeepsTheNewestCallsInTheRoomReservedForThem) {
+    px::RecordingAudio audio;
+    const std::size_t reserved = audio.calls().capacity();
+    ASSERT_GE(reserved, px::RecordingAudio::kLogCapacity);
+    const int played = static_cast<int>(px::RecordingAudio::kLogCapacity) * 3 + 7;
+    for (int i = 1; i <= played; ++i) {
+        const std::string path = "sound/effect_with_a_long_name_" + std::to_string(i % 3) + ".wav";
+        audio.playEffect(path, false);
+    }
+    const std::vector<px::RecordingAudio::Call>& calls = audio.calls();
+    EXPECT_LE(calls.size(), px::RecordingAudio::kLogCapacity);
+    EXPECT_GE(calls.size(), px::RecordingAudio::kLogCapacity / 2);
+    EXPECT_EQ(calls.capacity(), reserved);
+    EXPECT_EQ(calls.back().path, "sound/effect_with_a_long_name_" + std::to_string(played % 3) + ".wav");
+    EXPECT_DOUBLE_EQ(calls.back().value, played);
+    // Oldest first, with no gap.
+    EXPECT_DOUBLE_EQ(calls.front().value, played - static_cast<double>(calls.size()) + 1);
+    EXPECT_EQ(calls.front().path, "sound/effect_with_a_long_name_" +
+                                      std::to_string(static_cast<int>(calls.front().value) % 3) + ".wav");
+
+    const std::vector<std::string> taken = audio.takeEffectsPlayed();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_LE(taken.size(), px::RecordingAudio::kLogCapacity);
+    EXPECT_EQ(taken.back(), calls.back().path);
+}
+
 TEST(RecordingAudio, VolumesStayWithinZeroToOne) {
     px::RecordingAudio audio;
     const std::pair<float, float> cases[] = {

@@ -30,6 +30,7 @@ constexpr std::string_view kAllocationFreeScreens[] = {
     "shop",
     "draw",
     "limited_board_paging",
+    "draw_animation",
     "draw_result",
     "book",
     "book_scrolling",

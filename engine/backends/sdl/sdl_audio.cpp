@@ -48,18 +48,19 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void MixerAudio::reportMissing(const std::string& path, const char* why) {
-    if (!reported_.insert(path).second) return;
+void MixerAudio::reportMissing(std::string_view path, const char* why) {
+    if (!reported_.emplace(path).second) return;
     if (Engine* e = Engine::currentOrNull())
-        e->log().warn("audio", std::string(why) + path + ": " + Mix_GetError());
+        e->log().warn("audio", std::string(why) + std::string(path) + ": " + Mix_GetError());
 }
 
-std::string MixerAudio::resolve(const std::string& path) const {
+std::string MixerAudio::resolve(std::string_view path) {
+    const std::string name(path);
     Engine* e = Engine::currentOrNull();
-    return e ? e->files().fullPath(path) : path;
+    return e ? e->files().fullPath(name) : name;
 }
 
-Mix_Music* MixerAudio::music(const std::string& path) {
+Mix_Music* MixerAudio::music(std::string_view path) {
     if (auto it = musics_.find(path); it != musics_.end()) return it->second;
     const std::string full = resolve(path);
     Mix_Music* loaded = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
@@ -67,11 +68,11 @@ Mix_Music* MixerAudio::music(const std::string& path) {
         reportMissing(path, "cannot load music ");
         return nullptr;
     }
-    musics_[path] = loaded;
+    musics_.emplace(path, loaded);
     return loaded;
 }
 
-Mix_Chunk* MixerAudio::chunk(const std::string& path) {
+Mix_Chunk* MixerAudio::chunk(std::string_view path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     const std::string full = resolve(path);
     Mix_Chunk* loaded = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
@@ -79,13 +80,13 @@ Mix_Chunk* MixerAudio::chunk(const std::string& path) {
         reportMissing(path, "cannot load effect ");
         return nullptr;
     }
-    chunks_[path] = loaded;
+    chunks_.emplace(path, loaded);
     return loaded;
 }
 
-void MixerAudio::playMusic(const std::string& path, bool loop) {
+void MixerAudio::playMusic(std::string_view path, bool loop) {
     Mix_Music* m = music(path);
-    musicPath_ = m ? path : std::string();
+    musicPath_ = m ? path : std::string_view();
     if (!m) {
         Mix_HaltMusic();
         return;
@@ -108,11 +109,11 @@ void MixerAudio::setMusicVolume(float volume) {
     Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
-void MixerAudio::preloadMusic(const std::string& path) {
+void MixerAudio::preloadMusic(std::string_view path) {
     music(path);
 }
 
-int MixerAudio::playEffect(const std::string& path, bool loop) {
+int MixerAudio::playEffect(std::string_view path, bool loop) {
     Mix_Chunk* c = chunk(path);
     if (!c) return 0;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -151,11 +152,11 @@ void MixerAudio::setEffectsVolume(float volume) {
     Mix_Volume(-1, mixerVolume(effectsVolume_));
 }
 
-void MixerAudio::preloadEffect(const std::string& path) {
+void MixerAudio::preloadEffect(std::string_view path) {
     chunk(path);
 }
 
-void MixerAudio::unloadEffect(const std::string& path) {
+void MixerAudio::unloadEffect(std::string_view path) {
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
     // A chunk must not be freed while a channel still plays it.

@@ -6,9 +6,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "px/audio.h"
@@ -27,20 +27,20 @@ public:
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
-    void playMusic(const std::string& path, bool loop) override;
+    void playMusic(std::string_view path, bool loop) override;
     void stopMusic() override;
     bool isMusicPlaying() const override;
     void setMusicVolume(float volume) override;
     float musicVolume() const override { return musicVolume_; }
-    void preloadMusic(const std::string& path) override;
+    void preloadMusic(std::string_view path) override;
 
-    int playEffect(const std::string& path, bool loop) override;
+    int playEffect(std::string_view path, bool loop) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
-    void preloadEffect(const std::string& path) override;
-    void unloadEffect(const std::string& path) override;
+    void preloadEffect(std::string_view path) override;
+    void unloadEffect(std::string_view path) override;
 
     void pauseAll() override;
     void resumeAll() override;
@@ -49,14 +49,16 @@ public:
 
 private:
     MixerAudio() = default;
-    Mix_Music* music(const std::string& path);
-    Mix_Chunk* chunk(const std::string& path);
-    void reportMissing(const std::string& path, const char* why);
-    std::string resolve(const std::string& path) const;
+    Mix_Music* music(std::string_view path);
+    Mix_Chunk* chunk(std::string_view path);
+    void reportMissing(std::string_view path, const char* why);
+    static std::string resolve(std::string_view path);
 
-    std::map<std::string, Mix_Music*> musics_;
-    std::map<std::string, Mix_Chunk*> chunks_;
-    std::unordered_set<std::string> reported_;
+    // Transparent comparison: a sound played again is found by its view,
+    // without making a string.
+    std::map<std::string, Mix_Music*, std::less<>> musics_;
+    std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
+    std::set<std::string, std::less<>> reported_;
     std::vector<int> channelEffect_;  // effect id playing on each channel, 0 = none
     std::string musicPath_;
     float musicVolume_ = 1.f;

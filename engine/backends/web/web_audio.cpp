@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "px/engine.h"
@@ -13,21 +15,28 @@
 namespace {
 
 EM_JS(int, px_web_audio_init, (), { return Module.purrlux.audio.init() ? 1 : 0; });
-EM_JS(int, px_web_audio_known, (const char* path),
-      { return Module.purrlux.audio.known(UTF8ToString(path)) ? 1 : 0; });
-EM_JS(void, px_web_audio_load, (const char* path, const std::uint8_t* bytes, int size),
-      { Module.purrlux.audio.load(UTF8ToString(path), HEAPU8.slice(bytes, bytes + size)); });
-EM_JS(void, px_web_audio_unload, (const char* path), { Module.purrlux.audio.unload(UTF8ToString(path)); });
-EM_JS(void, px_web_audio_play_music, (const char* path, int loop),
-      { Module.purrlux.audio.playMusic(UTF8ToString(path), !!loop); });
+// Paths cross as a pointer and a length: the game's are views, not
+// NUL-terminated strings.
+EM_JS(int, px_web_audio_known, (const char* path, int length),
+      { return Module.purrlux.audio.known(UTF8ToString(path, length)) ? 1 : 0; });
+EM_JS(void, px_web_audio_load, (const char* path, int length, const std::uint8_t* bytes, int size),
+      { Module.purrlux.audio.load(UTF8ToString(path, length), HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, px_web_audio_unload, (const char* path, int length),
+      { Module.purrlux.audio.unload(UTF8ToString(path, length)); });
+EM_JS(void, px_web_audio_play_music, (const char* path, int length, int loop),
+      { Module.purrlux.audio.playMusic(UTF8ToString(path, length), !!loop); });
 EM_JS(void, px_web_audio_stop_music, (), { Module.purrlux.audio.stopMusic(); });
-EM_JS(void, px_web_audio_play_effect, (int id, const char* path, int loop),
-      { Module.purrlux.audio.playEffect(id, UTF8ToString(path), !!loop); });
+EM_JS(void, px_web_audio_play_effect, (int id, const char* path, int length, int loop),
+      { Module.purrlux.audio.playEffect(id, UTF8ToString(path, length), !!loop); });
 EM_JS(void, px_web_audio_stop_effect, (int id), { Module.purrlux.audio.stopEffect(id); });
 EM_JS(void, px_web_audio_stop_all_effects, (), { Module.purrlux.audio.stopAllEffects(); });
 EM_JS(void, px_web_audio_volumes, (double music, double effects),
       { Module.purrlux.audio.setVolumes(music, effects); });
 EM_JS(void, px_web_audio_pause, (int paused), { Module.purrlux.audio.pause(!!paused); });
+
+int lengthOf(std::string_view path) {
+    return static_cast<int>(path.size());
+}
 
 }  // namespace
 
@@ -44,21 +53,22 @@ bool WebAudio::usable() {
     return false;
 }
 
-bool WebAudio::load(const std::string& path) {
+bool WebAudio::load(std::string_view path) {
     if (!usable()) return false;
-    if (px_web_audio_known(path.c_str())) return true;
-    const std::optional<std::vector<std::uint8_t>> bytes = px::engine().files().readBytes(path);
+    if (px_web_audio_known(path.data(), lengthOf(path))) return true;
+    const std::string name(path);
+    const std::optional<std::vector<std::uint8_t>> bytes = px::engine().files().readBytes(name);
     if (!bytes) {
-        px::engine().log().warn("audio", "no sound " + path);
+        px::engine().log().warn("audio", "no sound " + name);
         return false;
     }
-    px_web_audio_load(path.c_str(), bytes->data(), static_cast<int>(bytes->size()));
+    px_web_audio_load(path.data(), lengthOf(path), bytes->data(), static_cast<int>(bytes->size()));
     return true;
 }
 
-void WebAudio::playMusic(const std::string& path, bool loop) {
+void WebAudio::playMusic(std::string_view path, bool loop) {
     musicPlaying_ = true;
-    if (load(path)) px_web_audio_play_music(path.c_str(), loop ? 1 : 0);
+    if (load(path)) px_web_audio_play_music(path.data(), lengthOf(path), loop ? 1 : 0);
 }
 
 void WebAudio::stopMusic() {
@@ -71,9 +81,9 @@ void WebAudio::setMusicVolume(float volume) {
     if (available_) px_web_audio_volumes(musicVolume_, effectsVolume_);
 }
 
-int WebAudio::playEffect(const std::string& path, bool loop) {
+int WebAudio::playEffect(std::string_view path, bool loop) {
     const int id = nextEffect_++;
-    if (load(path)) px_web_audio_play_effect(id, path.c_str(), loop ? 1 : 0);
+    if (load(path)) px_web_audio_play_effect(id, path.data(), lengthOf(path), loop ? 1 : 0);
     return id;
 }
 
@@ -90,8 +100,8 @@ void WebAudio::setEffectsVolume(float volume) {
     if (available_) px_web_audio_volumes(musicVolume_, effectsVolume_);
 }
 
-void WebAudio::unloadEffect(const std::string& path) {
-    if (available_) px_web_audio_unload(path.c_str());
+void WebAudio::unloadEffect(std::string_view path) {
+    if (available_) px_web_audio_unload(path.data(), lengthOf(path));
 }
 
 void WebAudio::pauseAll() {

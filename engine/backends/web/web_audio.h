@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "px/audio.h"
 
@@ -18,20 +19,20 @@ public:
     // lines (px::engine() at the time of the call).
     WebAudio();
 
-    void playMusic(const std::string& path, bool loop) override;
+    void playMusic(std::string_view path, bool loop) override;
     void stopMusic() override;
     bool isMusicPlaying() const override { return musicPlaying_; }
     void setMusicVolume(float volume) override;
     float musicVolume() const override { return musicVolume_; }
-    void preloadMusic(const std::string& path) override { load(path); }
+    void preloadMusic(std::string_view path) override { load(path); }
 
-    int playEffect(const std::string& path, bool loop) override;
+    int playEffect(std::string_view path, bool loop) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
-    void preloadEffect(const std::string& path) override { load(path); }
-    void unloadEffect(const std::string& path) override;
+    void preloadEffect(std::string_view path) override { load(path); }
+    void unloadEffect(std::string_view path) override;
 
     void pauseAll() override;
     void resumeAll() override;
@@ -41,7 +42,7 @@ public:
 private:
     // Hands the file's bytes to the browser to decode once; false when the
     // file is missing or there is no audio.
-    bool load(const std::string& path);
+    bool load(std::string_view path);
     // The first call on a browser without audio says so, once.
     bool usable();
 
