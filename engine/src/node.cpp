@@ -39,10 +39,6 @@ void Node::Internals::listIfActive(Node& node) {
     if (Director* director = currentDirector()) director->listActive(&node);
 }
 
-bool isNodeRemoved(const Node* node) {
-    return node->isRemoved();
-}
-
 // ---- Internals -----------------------------------------------------------
 
 bool Node::Internals::hasIntervals() const {

@@ -199,6 +199,10 @@ private:
     std::unique_ptr<Internals> internals_;  // actions and schedules
 };
 
+inline bool isNodeRemoved(const Node* node) {
+    return node->isRemoved();
+}
+
 // A full-screen container node; the game derives its one layer from it.
 class Layer : public Node {
 public:
