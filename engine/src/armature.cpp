@@ -489,7 +489,14 @@ void Armature::bindTracks() {
 }
 
 void Armature::applyPose(double frame) {
-    if (!data_) return;
+    poseFrame_ = frame;
+    poseStale_ = true;
+}
+
+void Armature::refreshPose() const {
+    if (!poseStale_ || !data_) return;
+    poseStale_ = false;
+    const double frame = poseFrame_;
     for (const int index : poseOrder_) {
         const auto i = static_cast<std::size_t>(index);
         const BoneData& bone = data_->bones[i];
@@ -570,6 +577,7 @@ void Armature::stepAnimation(float dt) {
 }
 
 void Armature::draw(DrawList& out, const Affine& world, std::uint8_t opacity, Color3B color) const {
+    refreshPose();
     for (const int index : drawOrder_) {
         const auto i = static_cast<std::size_t>(index);
         const BonePose& pose = pose_[i];

@@ -130,7 +130,11 @@ private:
     };
     void buildBones();
     void bindTracks();
+    // The pose is worked out when it is drawn, not on every step: a frame
+    // that is not drawn (headless play, several steps between two draws)
+    // samples no track. Only its frame is kept until then.
     void applyPose(double frame);
+    void refreshPose() const;
     void emit(MovementEventType type);
 
     std::string name_;
@@ -153,8 +157,10 @@ private:
     std::vector<int> drawOrder_;  // by z, ties in declaration order
     std::vector<std::vector<SpriteFramePtr>> displayFrames_;
     std::vector<const std::vector<BoneKeyframe>*> tracks_;
-    std::vector<BonePose> pose_;
-    std::vector<int> shownDisplay_;
+    double poseFrame_ = 0;
+    mutable bool poseStale_ = false;
+    mutable std::vector<BonePose> pose_;
+    mutable std::vector<int> shownDisplay_;
     std::vector<std::shared_ptr<Sprite>> boneSprites_;
 };
 
