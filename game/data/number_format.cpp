@@ -1,5 +1,6 @@
 #include "game/data/number_format.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "game/data/game_layer.h"
@@ -68,14 +69,29 @@ bool appendMyriadUnits(Appender& out, std::string_view digits) {
     return true;
 }
 
+// "%.0f", "%.1f" or "%.2f" of `value`. std::to_chars renders exactly what
+// printf does, about six times faster, and the blackboard formats the watts
+// every frame; a standard library without it (the browser build's) uses printf.
+std::string_view renderFixed(char* out, std::size_t capacity, double value, int decimals) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const std::to_chars_result rendered =
+        std::to_chars(out, out + capacity, value, std::chars_format::fixed, decimals);
+    if (rendered.ec != std::errc{}) return {};
+    return {out, static_cast<std::size_t>(rendered.ptr - out)};
+#else
+    const char* format = decimals == 0 ? "%.0f" : (decimals == 1 ? "%.1f" : "%.2f");
+    const int length = std::snprintf(out, capacity, format, value);
+    return {out, length > 0 ? static_cast<std::size_t>(length) : 0};
+#endif
+}
+
 }  // namespace
 
 std::string_view formatWattsTo(WattsText& out, int style, double value, int decimals) {
     // 1e308 has 309 integer digits; the buffer holds any double's rendering.
     char rendered[400];
-    const char* format = decimals == 0 ? "%.0f" : (decimals == 1 ? "%.1f" : "%.2f");
-    const int length = std::snprintf(rendered, sizeof rendered, format, value);
-    const std::string_view text(rendered, length > 0 ? static_cast<std::size_t>(length) : 0);
+    const int shownDecimals = decimals == 0 || decimals == 1 ? decimals : 2;
+    const std::string_view text = renderFixed(rendered, sizeof rendered, value, shownDecimals);
 
     const std::size_t signLength = (!text.empty() && text[0] == '-') ? 1 : 0;
     std::size_t digitsEnd = signLength;

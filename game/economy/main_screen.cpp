@@ -2,8 +2,7 @@
 // stay for the whole run, the screen built when play starts, the frame every
 // other screen opens into (and the rebuild when it closes), the bobbing
 // badges, the peeking cat in the cat window and the number-style toggle.
-#include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -497,8 +496,8 @@ void GameLayer::mark_move() {
     if (px::Label* count = shopCountLabel.get()) {
         count->setPositionY(onSale ? c + 42 : -200);
         char text[16];
-        const int length = std::snprintf(text, sizeof text, "%d", _sellitem);
-        showText(*count, std::string_view(text, static_cast<std::size_t>(std::max(length, 0))));
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, _sellitem);
+        showText(*count, std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
     }
     if (gachaMenu) gachaMenu->setPositionY(static_cast<float>(345 + bob));
     if (!infoBoardOpen) {

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{0, 123, 0, "123w"},                          // three digits: no comma
                       FormatCase{0, 2.345, 5, "2.35w"},  // decimals outside 0..1 render two places
                       FormatCase{0, 2.5, 0, "2w"},       // printf rounding (half to even)
+                      FormatCase{0, 0.125, 2, "0.12w"},  // a tie of two decimals, also to even
+                      FormatCase{0, 1.005, 2, "1.00w"},  // the double is just below 1.005
                       FormatCase{1, -0.4, 0, "-0w"}));   // printf keeps the sign of a rounded negative
 
 TEST(WattsFormatInto, OverwritesPreviousText) {
