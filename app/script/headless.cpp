@@ -133,6 +133,11 @@ void HeadlessTarget::shutDown() {
 }
 
 void HeadlessTarget::frame(double dt) {
+    // Frames are timed until the main screen is up; later ones pay for no clock.
+    if (startup_.reachedMain()) {
+        engine_->director().frame(dt);
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     engine_->director().frame(dt);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;

@@ -29,7 +29,7 @@ constexpr std::string_view kMainScreen =
     "run 1\n"
     "set _plussec 12.5\n"
     "set _watnow 1e12\n"
-    "set hiyoTimer 1000000\n";
+    "set hiyoTimer 2000000000\n";
 
 // A finger that went down left of every list column moves up and down by
 // 4 points a frame, 80 points each way: the list follows it every frame.
