@@ -2,11 +2,13 @@
 // into glyph atlases, and character maps. Whatever cannot be loaded becomes
 // a placeholder font of visible boxes, logged once per font.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -162,15 +164,22 @@ public:
             if (!entry.first.texture) entry.first.source.size = {};
             glyphs_[cp] = entry.first;
         }
+        indexGlyphs();
         return true;
     }
     const Glyph* glyph(char32_t cp) override {
+        if (cp < kIndexedEnd) {
+            const auto& block = blocks_[cp / kBlockSize];
+            return block ? (*block)[cp % kBlockSize] : nullptr;
+        }
         const auto it = glyphs_.find(cp);
         return it == glyphs_.end() ? nullptr : &it->second;
     }
+    bool rasterisesOnDemand() const override { return false; }
     float lineHeight() const override { return lineHeight_; }
     float base() const override { return base_; }
     float kerning(char32_t a, char32_t b) const override {
+        if (kerning_.empty()) return 0.f;
         const auto it = kerning_.find(pairKey(a, b));
         return it == kerning_.end() ? 0.f : it->second;
     }
@@ -184,9 +193,26 @@ public:
     }
 
 private:
+    // Labels look up every glyph of a changed text, and the running totals
+    // change every frame: the basic multilingual plane is indexed by blocks
+    // of 256 code points (only blocks with glyphs get a table), so a lookup
+    // is two array reads instead of a hash. The map's nodes never move.
+    static constexpr char32_t kBlockSize = 256;
+    static constexpr char32_t kIndexedEnd = 0x10000;
+    using GlyphBlock = std::array<const Glyph*, kBlockSize>;
+    void indexGlyphs() {
+        for (const auto& [cp, g] : glyphs_) {
+            if (cp >= kIndexedEnd) continue;
+            auto& block = blocks_[cp / kBlockSize];
+            if (!block) block = std::make_unique<GlyphBlock>();
+            (*block)[cp % kBlockSize] = &g;
+        }
+    }
+
     static std::uint64_t pairKey(char32_t a, char32_t b) { return (std::uint64_t{a} << 32) | b; }
     std::vector<TexturePtr> pages_;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    std::array<std::unique_ptr<GlyphBlock>, kIndexedEnd / kBlockSize> blocks_;
     std::unordered_map<std::uint64_t, float> kerning_;
     float lineHeight_ = 0;
     float base_ = 0;

@@ -16,6 +16,9 @@ public:
     // Makes glyphs rasterised since the last call visible in their textures
     // (glyph texture pointers may change). Cheap when nothing is new.
     virtual void commit() {}
+    // False for a font whose every glyph is known once it is loaded: a
+    // label then looks each one up once, with no rasterising pass first.
+    virtual bool rasterisesOnDemand() const { return true; }
     // The shared owner of a texture this font's glyphs point at, or nullptr.
     virtual TexturePtr share(const Texture* texture) const = 0;
 };

@@ -124,7 +124,7 @@ void Label::relayout() {
 
     // Rasterise every glyph first so a font with an atlas publishes it once.
     auto* cached = dynamic_cast<detail::CachedFont*>(font_);
-    if (cached) {
+    if (cached && cached->rasterisesOnDemand()) {
         for (const char32_t cp : codepoints_) {
             if (cp != U'\n') font_->glyph(cp);
         }
