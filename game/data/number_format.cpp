@@ -1,5 +1,6 @@
 #include "game/data/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -69,10 +70,13 @@ bool appendMyriadUnits(Appender& out, std::string_view digits) {
     return true;
 }
 
-// "%.0f", "%.1f" or "%.2f" of `value`. std::to_chars renders exactly what
-// printf does, about six times faster, and the blackboard formats the watts
-// every frame; a standard library without it (the browser build's) uses printf.
-std::string_view renderFixed(char* out, std::size_t capacity, double value, int decimals) {
+}  // namespace
+
+// std::to_chars renders exactly what printf does, about six times faster, and
+// the blackboard formats the watts every frame; a standard library without it
+// (the browser build's) uses printf.
+std::string_view formatFixedTo(char* out, std::size_t capacity, double value, int decimals) {
+    decimals = decimals == 0 || decimals == 1 ? decimals : 2;
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const std::to_chars_result rendered =
         std::to_chars(out, out + capacity, value, std::chars_format::fixed, decimals);
@@ -81,17 +85,15 @@ std::string_view renderFixed(char* out, std::size_t capacity, double value, int 
 #else
     const char* format = decimals == 0 ? "%.0f" : (decimals == 1 ? "%.1f" : "%.2f");
     const int length = std::snprintf(out, capacity, format, value);
-    return {out, length > 0 ? static_cast<std::size_t>(length) : 0};
+    if (length <= 0 || capacity == 0) return {};
+    return {out, std::min(static_cast<std::size_t>(length), capacity - 1)};
 #endif
 }
 
-}  // namespace
-
 std::string_view formatWattsTo(WattsText& out, int style, double value, int decimals) {
     // 1e308 has 309 integer digits; the buffer holds any double's rendering.
-    char rendered[400];
-    const int shownDecimals = decimals == 0 || decimals == 1 ? decimals : 2;
-    const std::string_view text = renderFixed(rendered, sizeof rendered, value, shownDecimals);
+    char rendered[kFixedTextCapacity];
+    const std::string_view text = formatFixedTo(rendered, sizeof rendered, value, decimals);
 
     const std::size_t signLength = (!text.empty() && text[0] == '-') ? 1 : 0;
     std::size_t digitsEnd = signLength;

@@ -29,6 +29,15 @@ private:
     std::size_t length_ = 0;
 };
 
+// Room for printf's "%.2f" of any double: a sign, 309 digits, a point, two
+// decimals, and the terminator printf writes.
+inline constexpr std::size_t kFixedTextCapacity = 1 + 309 + 1 + 2 + 1;
+
+// printf's "%.0f", "%.1f" or "%.2f" of `value` (by `decimals`, as
+// formatWattsTo takes it) into `out`, which holds kFixedTextCapacity chars,
+// without a locale or the heap.
+std::string_view formatFixedTo(char* out, std::size_t capacity, double value, int decimals);
+
 // Writes the text for `value` into `out` and returns it (valid until `out`
 // changes). `decimals` 0 and 1 render "%.0f" and "%.1f"; every other value
 // renders "%.2f".

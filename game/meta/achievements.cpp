@@ -3,7 +3,7 @@
 // results screen with its running totals, the scrolling grid of achievement
 // icons and the bubble that tells what an icon stands for.
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -84,16 +84,35 @@ void showForFiveSeconds(px::Node& node, px::Vec2 at) {
     node.runAction(px::sequence({px::fadeIn(kBubbleSeconds), px::fadeOut(0)}));
 }
 
-// A line of the results screen, written by snprintf into a buffer on the
-// stack: the lines are refreshed every frame.
-template <class... Args>
-void showLine(px::Label* label, const char* format, Args... args) {
-    if (!label) return;
-    char line[96];
-    const int length = std::snprintf(line, sizeof line, format, args...);
-    showText(*label,
-             std::string_view(line, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof line - 1))));
-}
+// A line of the results screen: a head, a number and a tail, joined in a
+// buffer on the stack (the lines are refreshed every frame) and cut at 95
+// bytes, as the printf into that line did.
+class ResultLine {
+public:
+    ResultLine& add(std::string_view part) {
+        const std::size_t room = sizeof chars_ - 1 - length_;
+        const std::size_t n = std::min(part.size(), room);
+        std::copy_n(part.data(), n, chars_ + length_);
+        length_ += n;
+        return *this;
+    }
+    ResultLine& addInteger(long value) {
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+        return add(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+    }
+    ResultLine& addWhole(double value) {  // "%.0f"
+        char digits[kFixedTextCapacity];
+        return add(formatFixedTo(digits, sizeof digits, value, 0));
+    }
+    void showOn(px::Label* label) const {
+        if (label) showText(*label, std::string_view(chars_, length_));
+    }
+
+private:
+    char chars_[96] = {};
+    std::size_t length_ = 0;
+};
 
 }  // namespace
 
@@ -201,16 +220,26 @@ static void setRunningTotals(GameLayer& g) {
     if (px::Label* label = g.resultLabels[1].get()) {
         showText(*label, "ナデナデ発電量: ", formatWattsTo(number, g.numberStyle, GameLayer::_result[1], 2));
     }
-    showLine(g.resultLabels[2].get(), "ヒヨコ発電回数: %.0f 回", GameLayer::_result[2]);
-    showLine(g.resultLabels[4].get(), "ガチャ回数　　: %d 回",
-             drawCount(g.gachaCount1, g.gachaCount2, g.gachaCount3));
+    ResultLine()
+        .add("ヒヨコ発電回数: ")
+        .addWhole(GameLayer::_result[2])
+        .add(" 回")
+        .showOn(g.resultLabels[2].get());
+    ResultLine()
+        .add("ガチャ回数　　: ")
+        .addInteger(drawCount(g.gachaCount1, g.gachaCount2, g.gachaCount3))
+        .add(" 回")
+        .showOn(g.resultLabels[4].get());
 }
 
 // The fourth line, the facility count: the screen opens with trailing
 // spaces after the unit, and every frame after writes it without them.
 static void setFacilityCountLine(GameLayer& g, long levelSum, bool opening) {
-    showLine(g.resultLabels[3].get(), opening ? "施設設置数　　: %ld 個　　" : "施設設置数　　: %ld 個",
-             levelSum);
+    ResultLine()
+        .add("施設設置数　　: ")
+        .addInteger(levelSum)
+        .add(opening ? " 個　　" : " 個")
+        .showOn(g.resultLabels[3].get());
 }
 
 void GameLayer::showResultLabel() {
