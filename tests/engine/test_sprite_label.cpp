@@ -232,6 +232,19 @@ TEST_F(LabelTest, BitmapFontLinesAlignAndGlyphsComeFromTheirPages) {
     }
 }
 
+// Glyphs are looked up in blocks of the basic plane and beyond it alike; a
+// character the font lacks, even one whose neighbours it has, shows nothing.
+TEST_F(LabelTest, BitmapGlyphsAreFoundInAndBeyondTheBasicPlane) {
+    writeText("fonts/wide.fnt",
+              "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1 packed=0\n"
+              "page id=0 file=\"f_0.png\"\n"
+              "char id=65 x=0 y=0 width=4 height=6 xoffset=0 yoffset=0 xadvance=6 page=0 chnl=15\n"
+              "char id=128049 x=4 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0 chnl=15\n");
+    auto label = Label::createWithBMFont("fonts/wide.fnt", "A\U0001F431CA");
+    EXPECT_EQ(label->glyphCount(), 3u) << "'C' is not in the font";
+    EXPECT_EQ(label->contentSize().width, 6 + 9 + 6);
+}
+
 TEST_F(LabelTest, FixedDimensionsAlignTheTextBlockAndClipIt) {
     auto label = Label::createWithBMFont("fonts/f.fnt", "AB");
     label->setDimensions({30, 40});
