@@ -11,7 +11,7 @@ void PendingDecode::run() {
     }
     Image pixels;
     const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path);
-    const bool ok = bytes && decodeImage(*bytes, pixels);
+    const bool ok = bytes && decodeImageAsStored(*bytes, pixels);
     countDecode();
     {
         const std::lock_guard<std::mutex> lock(mutex);

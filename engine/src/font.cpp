@@ -111,6 +111,22 @@ float fieldNumber(const std::unordered_map<std::string, std::string>& fields, co
     return it == fields.end() ? 0.f : std::strtof(it->second.c_str(), nullptr);
 }
 
+// "r,g,b" as bytes; black where a part is missing or out of range.
+Color3B fieldColour(const std::unordered_map<std::string, std::string>& fields, const char* key) {
+    const auto it = fields.find(key);
+    if (it == fields.end()) return {0, 0, 0};
+    std::uint8_t parts[3] = {0, 0, 0};
+    const char* at = it->second.c_str();
+    for (std::uint8_t& part : parts) {
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at || value < 0 || value > 255) return {0, 0, 0};
+        part = static_cast<std::uint8_t>(value);
+        at = *end == ',' ? end + 1 : end;
+    }
+    return {parts[0], parts[1], parts[2]};
+}
+
 class BitmapFont : public CachedFont {
 public:
     // False when the text holds no usable font description.
@@ -119,6 +135,8 @@ public:
         std::string line;
         std::map<int, std::string> pageFiles;
         bool sawCommon = false;
+        bool twoTone = false;
+        Color3B outline{0, 0, 0};
         std::vector<std::pair<char32_t, std::pair<Glyph, int>>> parsedChars;
         while (std::getline(in, line)) {
             const std::string_view view(line);
@@ -127,6 +145,11 @@ public:
                 const auto f = fntFields(view);
                 lineHeight_ = fieldNumber(f, "lineHeight");
                 base_ = fieldNumber(f, "base");
+                // The channel roles of the format (0 glyph, 1 outline): glyph
+                // in the colour, outline in alpha is a two-tone page.
+                twoTone = f.count("alphaChnl") && f.count("redChnl") && fieldNumber(f, "alphaChnl") == 1.f &&
+                          fieldNumber(f, "redChnl") == 0.f;
+                outline = fieldColour(f, "outlineColor");
                 sawCommon = true;
             } else if (tag == "page") {
                 const auto f = fntFields(view);
@@ -155,6 +178,7 @@ public:
         std::map<int, const Texture*> pageTexture;
         for (const auto& [id, file] : pageFiles) {
             pages_.push_back(textures.get(Files::directoryOf(fntPath) + file));
+            if (twoTone) pages_.back()->setTwoTone(outline);
             pageTexture[id] = pages_.back().get();
         }
         for (auto& [cp, entry] : parsedChars) {

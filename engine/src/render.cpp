@@ -89,8 +89,21 @@ struct TextureView {
     const std::uint8_t* texels;
     int width;
     int height;
+    int bytesPerPixel;  // 4: RGBA; 2: grey and alpha, read as (grey, grey, grey, alpha)
+    bool twoTone;       // grey and alpha are fill and outline coverage (Texture::setTwoTone)
+    Color3B outline;
 };
 
+template <int Bytes>
+Color4B texelAt(const std::uint8_t* p) {
+    if constexpr (Bytes == 2) {
+        return {p[0], p[0], p[0], p[1]};
+    } else {
+        return {p[0], p[1], p[2], p[3]};
+    }
+}
+
+template <int Bytes>
 Color4B sampleBilinear(const TextureView image, float u, float v) {
     const float fx = u * static_cast<float>(image.width) - 0.5f;
     const float fy = v * static_cast<float>(image.height) - 0.5f;
@@ -110,22 +123,30 @@ Color4B sampleBilinear(const TextureView image, float u, float v) {
     const auto texel = [image](int x, int y) {
         return image.texels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
                                static_cast<std::size_t>(x)) *
-                                  4;
+                                  Bytes;
     };
     const std::uint8_t* p00 = texel(wx == 256 ? x1 : x0, wy == 256 ? y1 : y0);
     // Sampling exactly at a texel centre (drawing 1:1) needs one texel.
-    if ((wx == 0 || wx == 256) && (wy == 0 || wy == 256)) return {p00[0], p00[1], p00[2], p00[3]};
+    if ((wx == 0 || wx == 256) && (wy == 0 || wy == 256)) return texelAt<Bytes>(p00);
     p00 = texel(x0, y0);
     const std::uint8_t* p10 = texel(x1, y0);
     const std::uint8_t* p01 = texel(x0, y1);
     const std::uint8_t* p11 = texel(x1, y1);
-    std::uint8_t out[4];
-    for (int c = 0; c < 4; ++c) {
+    std::uint8_t out[Bytes];
+    for (int c = 0; c < Bytes; ++c) {
         const int top = p00[c] * (256 - wx) + p10[c] * wx;
         const int bottom = p01[c] * (256 - wx) + p11[c] * wx;
         out[c] = static_cast<std::uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
     }
-    return {out[0], out[1], out[2], out[3]};
+    return texelAt<Bytes>(out);
+}
+
+// A two-tone page is filtered as coverages and composed afterwards, as the
+// GPU shader does.
+Color4B sampleTexture(const TextureView image, float u, float v) {
+    if (image.bytesPerPixel == 4) return sampleBilinear<4>(image, u, v);
+    const Color4B texel = sampleBilinear<2>(image, u, v);
+    return image.twoTone ? composeTwoTone(texel, image.outline) : texel;
 }
 
 void blendPixel(std::uint8_t* dst, Color4B texel, Color4B tint, BlendMode blend) {
@@ -159,6 +180,7 @@ void blendPixel(std::uint8_t* dst, Color4B texel, Color4B tint, BlendMode blend)
 struct Target {
     Image& image;
     const Image* texture;  // nullptr: solid colour
+    const Texture* owner;  // the texture `texture` belongs to
     BlendMode blend;
 };
 
@@ -198,8 +220,10 @@ void fillTriangle(const Target& target, RasterVertex v0, RasterVertex v1, Raster
     if (uniformTint && fixedTint.a == 0) return;
     const bool textured = target.texture != nullptr;
     const TextureView texture =
-        textured ? TextureView{target.texture->rgba.data(), target.texture->width, target.texture->height}
-                 : TextureView{nullptr, 0, 0};
+        textured ? TextureView{target.texture->rgba.data(), target.texture->width,
+                               target.texture->height,      target.texture->bytesPerPixel(),
+                               target.owner->isTwoTone(),   target.owner->outlineColour()}
+                 : TextureView{nullptr, 0, 0, 4, false, {}};
     const BlendMode blend = target.blend;
 
     // A pixel is inside when every edge value reaches its bias: above zero, or
@@ -254,7 +278,7 @@ void fillTriangle(const Target& target, RasterVertex v0, RasterVertex v1, Raster
                 t0 += dl0Col;
                 t1 += dl1Col;
             }
-            const Color4B texel = textured ? sampleBilinear(texture, u, v) : Color4B{255, 255, 255, 255};
+            const Color4B texel = textured ? sampleTexture(texture, u, v) : Color4B{255, 255, 255, 255};
             blendPixel(dst, texel, tint, blend);
         }
     }
@@ -284,6 +308,7 @@ void SoftwareRenderer::render(const DrawList& list, const Viewport& viewport, Co
                               Image& target) const {
     target.width = std::max(0, viewport.pixelWidth);
     target.height = std::max(0, viewport.pixelHeight);
+    target.format = PixelFormat::Rgba8;
     target.rgba.resize(static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) * 4);
     for (std::size_t i = 0; i < target.rgba.size(); i += 4) {
         target.rgba[i] = clear.r;
@@ -301,7 +326,7 @@ void SoftwareRenderer::render(const DrawList& list, const Viewport& viewport, Co
             // A texture without pixels has nothing to show.
             if (texture->width <= 0 || texture->height <= 0) continue;
         }
-        const Target out{target, texture, batch.blend};
+        const Target out{target, texture, batch.texture, batch.blend};
         for (std::uint32_t q = 0; q < batch.quadCount; ++q) {
             const std::size_t first = (static_cast<std::size_t>(batch.firstQuad) + q) * 4;
             if (first + 3 >= vertices.size()) break;

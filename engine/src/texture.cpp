@@ -180,7 +180,8 @@ void Texture::decode() const {
     decoded_ = true;
     const std::optional<std::vector<std::uint8_t>> bytes =
         source_.empty() ? std::nullopt : detail::readFileBytes(source_);
-    if (bytes && decodeImage(*bytes, image_) && image_.width == width_ && image_.height == height_) return;
+    if (bytes && decodeImageAsStored(*bytes, image_) && image_.width == width_ && image_.height == height_)
+        return;
     // The header promised a picture the body does not hold. The checker keeps
     // the promised size (when it is a sane one) so the sheet's frames still
     // fall inside it; the texture has no log, so the line goes to stderr.

@@ -328,4 +328,27 @@ TEST_F(PackTest, BitmapFontCoversEveryCharacterOfTheGameTexts) {
     EXPECT_TRUE(missing.empty()) << "no glyph for" << missing;
 }
 
+// The glyph of "0" composes to the white fill inside and the warm outline
+// around it; the page holds two bytes a pixel.
+TEST_F(PackTest, BitmapFontPagesAreTwoToneWithAWhiteFillAndAWarmOutline) {
+    px::Font& font = fonts.bitmapFont("fonts/font.fnt");
+    const px::Glyph* zero = font.glyph(U'0');
+    ASSERT_TRUE(zero && zero->texture);
+    ASSERT_TRUE(zero->texture->isTwoTone());
+    EXPECT_EQ(zero->texture->outlineColour(), (px::Color3B{34, 24, 16}));
+    const px::Image& page = zero->texture->image();
+    EXPECT_EQ(page.format, px::PixelFormat::GreyAlpha8);
+    bool sawFill = false, sawOutline = false;
+    const px::Rect box = zero->source;
+    for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y) {
+        for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
+            const px::Color4B c = px::composeTwoTone(page.at(x, y), zero->texture->outlineColour());
+            sawFill |= c == px::Color4B{255, 255, 255, 255};
+            sawOutline |= c.a > 200 && c.r == 34 && c.g == 24 && c.b == 16;
+        }
+    }
+    EXPECT_TRUE(sawFill);
+    EXPECT_TRUE(sawOutline);
+}
+
 }  // namespace

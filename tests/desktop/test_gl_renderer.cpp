@@ -84,6 +84,23 @@ Image patternImage() {
     return image;
 }
 
+// A 4x4 two-tone glyph page: fill coverage grows to the right, outline
+// coverage downwards, so a swapped channel or a wrong composition shows.
+Texture twoTonePattern() {
+    Image image;
+    image.width = 4;
+    image.height = 4;
+    image.format = px::PixelFormat::GreyAlpha8;
+    image.rgba.resize(32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.set(x, y,
+                      Color4B{static_cast<std::uint8_t>(85 * x), 0, 0, static_cast<std::uint8_t>(85 * y)});
+    Texture page("two-tone", std::move(image), false);
+    page.setTwoTone({34, 24, 16});
+    return page;
+}
+
 // Quad corners in the order the draw list wants: BL, BR, TR, TL; the
 // rectangle is rotated by `degrees` about its centre.
 void addRect(DrawList& list, const Texture* texture, BlendMode blend, float x, float y, float w, float h,
@@ -113,49 +130,58 @@ Viewport viewportOf(int w, int h, float scale = 1.f, px::Vec2 origin = {}) {
 
 TEST_F(GlRendererTest, DrawsTheSamePicturesAsTheSoftwareRenderer) {
     const Texture pattern("pattern", patternImage(), false);
+    const Texture glyphs = twoTonePattern();
     struct Case {
         const char* name;
-        void (*build)(DrawList&, const Texture&);
+        void (*build)(DrawList&, const Texture&, const Texture&);
         Viewport viewport;
     };
     const Case cases[] = {
         {"solid colours blended over each other",
-         [](DrawList& l, const Texture&) {
+         [](DrawList& l, const Texture&, const Texture&) {
              addRect(l, nullptr, BlendMode::Alpha, 4, 4, 50, 30, {200, 40, 40, 255});
              addRect(l, nullptr, BlendMode::Alpha, 20, 14, 50, 40, {40, 60, 220, 128});
              addRect(l, nullptr, BlendMode::Alpha, 30, 2, 20, 60, {250, 250, 250, 30});
          },
          viewportOf(80, 64)},
         {"additive over alpha",
-         [](DrawList& l, const Texture& t) {
+         [](DrawList& l, const Texture& t, const Texture&) {
              addRect(l, nullptr, BlendMode::Alpha, 0, 0, 80, 64, {30, 60, 90, 255});
              addRect(l, &t, BlendMode::Additive, 10, 10, 40, 40, {255, 255, 255, 200});
              addRect(l, nullptr, BlendMode::Additive, 30, 20, 40, 30, {200, 100, 50, 150});
          },
          viewportOf(80, 64)},
         {"a texture magnified with filtering, tinted and half transparent",
-         [](DrawList& l, const Texture& t) {
+         [](DrawList& l, const Texture& t, const Texture&) {
              addRect(l, nullptr, BlendMode::Alpha, 0, 0, 96, 96, {90, 90, 90, 255});
              addRect(l, &t, BlendMode::Alpha, 8, 8, 70, 70, {255, 180, 120, 160});
          },
          viewportOf(96, 96)},
         {"rotated quads and a vertex-colour gradient",
-         [](DrawList& l, const Texture& t) {
+         [](DrawList& l, const Texture& t, const Texture&) {
              addRect(l, &t, BlendMode::Alpha, 20, 20, 40, 30, {255, 255, 255, 255}, 30);
              addRect(l, nullptr, BlendMode::Alpha, 5, 60, 70, 25, {255, 0, 0, 255}, -12, {0, 0, 255, 180});
          },
          viewportOf(90, 96)},
         {"a scaled viewport with an origin, quads half off screen",
-         [](DrawList& l, const Texture& t) {
+         [](DrawList& l, const Texture& t, const Texture&) {
              addRect(l, &t, BlendMode::Alpha, 90, 90, 60, 60, {255, 255, 255, 255});
              addRect(l, nullptr, BlendMode::Alpha, 60, 130, 200, 20, {20, 200, 20, 220});
          },
          viewportOf(70, 50, 0.625f, {80, 100})},
+        {"a two-tone glyph page magnified and tinted, between plain textures",
+         [](DrawList& l, const Texture& t, const Texture& glyphs) {
+             addRect(l, nullptr, BlendMode::Alpha, 0, 0, 96, 96, {60, 140, 200, 255});
+             addRect(l, &glyphs, BlendMode::Alpha, 4, 4, 60, 60, {255, 255, 255, 255});
+             addRect(l, &t, BlendMode::Alpha, 60, 60, 30, 30, {255, 255, 255, 255});
+             addRect(l, &glyphs, BlendMode::Alpha, 40, 30, 50, 50, {255, 220, 0, 200});
+         },
+         viewportOf(96, 96)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DrawList list;
-        c.build(list, pattern);
+        c.build(list, pattern, glyphs);
         Image gpu, cpu;
         renderBoth(list, c.viewport, {0, 0, 0, 255}, gpu, cpu);
         const px::test::ImageDifference diff = px::test::compareImages(gpu, cpu);
@@ -286,10 +312,12 @@ TEST(GlCoreProfile, DrawsLikeTheSoftwareRenderer) {
     if (!window) GTEST_SKIP() << "no 3.3 core context here: " << error;
     ASSERT_EQ(window->renderer().flavor(), px::gl::Flavor::Core33);
     const Texture pattern("pattern", patternImage(), false);
+    const Texture glyphs = twoTonePattern();
     DrawList list;
     addRect(list, nullptr, BlendMode::Alpha, 0, 0, 64, 64, {30, 60, 90, 255});
     addRect(list, &pattern, BlendMode::Alpha, 6, 6, 44, 44, {255, 200, 150, 200}, 20);
     addRect(list, nullptr, BlendMode::Additive, 20, 30, 40, 20, {200, 100, 50, 150});
+    addRect(list, &glyphs, BlendMode::Alpha, 30, 2, 32, 32, {255, 255, 255, 255});
     Image gpu, cpu;
     ASSERT_TRUE(window->renderer().renderToImage(list, viewportOf(64, 64), {0, 0, 0, 255}, gpu));
     px::SoftwareRenderer{}.render(list, viewportOf(64, 64), {0, 0, 0, 255}, cpu);
@@ -298,7 +326,7 @@ TEST(GlCoreProfile, DrawsLikeTheSoftwareRenderer) {
     // the other side; colours, blending and filtering must still agree.
     EXPECT_LT(diff.meanChannel, 0.3);
     EXPECT_LE(diff.overThreshold * 64 * 64, 2.0) << "at " << diff.worstX << "," << diff.worstY;
-    EXPECT_EQ(window->renderer().lastFrame().drawCalls, 3u);
+    EXPECT_EQ(window->renderer().lastFrame().drawCalls, 4u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The draw list, the software renderer, Engine::renderScene and captures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -192,6 +193,35 @@ TEST_F(RenderTest, TintMultipliesColourOpacityMultipliesAlphaAndBlendingMixesWit
         EXPECT_NEAR(got.b, c.expected.b, 1);
         EXPECT_NEAR(got.a, c.expected.a, 1);
     }
+}
+
+// The composition the asset baker's pages were made with: a white fill
+// "over" the outline, straight alpha, in floating point.
+TEST(TwoTone, ComposesLikeTheFillOverTheOutlineForEveryCoveragePair) {
+    const Color3B outline{34, 24, 16};
+    int worst = 0;
+    for (int fill = 0; fill < 256; ++fill) {
+        for (int edge = 0; edge < 256; ++edge) {
+            const Color4B got = composeTwoTone(
+                {static_cast<std::uint8_t>(fill), 0, 0, static_cast<std::uint8_t>(edge)}, outline);
+            const double f = fill / 255.0, o = edge / 255.0;
+            const double a = f + o * (1 - f);
+            EXPECT_EQ(got.a, std::lround(a * 255)) << fill << "," << edge;
+            if (a == 0) {
+                EXPECT_EQ(got, (Color4B{0, 0, 0, 0}));
+                continue;
+            }
+            const std::uint8_t levels[3] = {outline.r, outline.g, outline.b};
+            const std::uint8_t channels[3] = {got.r, got.g, got.b};
+            for (int c = 0; c < 3; ++c) {
+                const double want = (255 * f + levels[c] * o * (1 - f)) / a;
+                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(channels[c] - want))));
+            }
+        }
+    }
+    EXPECT_LE(worst, 1) << "integer rounding may take the other side of a tie";
+    EXPECT_EQ(composeTwoTone({255, 0, 0, 255}, outline), (Color4B{255, 255, 255, 255})) << "fill wins";
+    EXPECT_EQ(composeTwoTone({0, 0, 0, 230}, outline), (Color4B{34, 24, 16, 230})) << "outline alone";
 }
 
 TEST_F(RenderTest, SolidQuadsUseTheVertexColour) {

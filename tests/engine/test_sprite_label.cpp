@@ -294,6 +294,51 @@ TEST_F(LabelTest, CharMapCellsFollowTheFirstCharacter) {
     EXPECT_EQ(shot.at(7, 3).r, 170) << "'4' is cell 4, second row";
 }
 
+// A grey-and-alpha page: 'A' (columns 0-3) has full fill and outline
+// coverage, 'B' (columns 4-7) only 200 of outline.
+TEST_F(LabelTest, ATwoTonePageDrawsAWhiteFillOverItsOutlineColour) {
+    Image page;
+    page.width = page.height = 16;
+    page.format = PixelFormat::GreyAlpha8;
+    page.rgba.assign(std::size_t{16} * 16 * 2, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) page.set(x, y, x < 4 ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 0, 200});
+    const std::string plainCommon = "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=2 packed=0\n";
+    struct Case {
+        const char* what;
+        std::string common;
+        Color4B outlineOverBlack;
+    };
+    const Case cases[] = {
+        {"glyph in the colour, outline in alpha",
+         "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1 packed=0 alphaChnl=1 redChnl=0 greenChnl=0 "
+         "blueChnl=0 outlineColor=34,24,16\n",
+         {27, 19, 13, 255}},
+        {"no channel roles: an ordinary grey picture", plainCommon, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string fnt = kFnt;
+        fnt.replace(fnt.find(plainCommon), plainCommon.size(), c.common);
+        // Each font its own page: a texture is one picture, read one way.
+        const std::string stem = std::string("t") + (&c == cases ? "1" : "2");
+        for (const char* from : {"f_0.png", "f_1.png"}) fnt.replace(fnt.find(from), 7, stem + ".png");
+        writePicture("fonts/" + stem + ".png", page);
+        const std::string name = "fonts/" + stem + ".fnt";
+        writeText(name, fnt);
+        auto label = Label::createWithBMFont(name, "AB");
+        label->setAnchorPoint({0, 0});
+        auto scene = runScene(10, 10);
+        scene->addChild(label);
+        Image shot;
+        eng().renderScene(shot, kBlack);
+        EXPECT_EQ(shot.at(3, 4), (Color4B{255, 255, 255, 255})) << "'A'";
+        EXPECT_EQ(shot.at(7, 4), c.outlineOverBlack) << "'B'";
+        EXPECT_EQ(eng().textures().get("fonts/" + stem + ".png")->image().format, PixelFormat::GreyAlpha8)
+            << "two bytes a pixel in memory";
+    }
+}
+
 TEST_F(LabelTest, MissingFontsShowBoxesAndLogOnce) {
     auto first = Label::createWithBMFont("fonts/none.fnt", "AB");
     auto second = Label::createWithBMFont("fonts/none.fnt", "A B");

@@ -3,7 +3,11 @@
 // The bitmap font ("fonts/font.fnt", BMFont text format) is rendered with
 // FreeType from IPA Gothic: white glyphs with a soft dark outline, so a label
 // reads on any background and still takes the colour a label is tinted with
-// (the tint multiplies; the outline stays dark). Its pages are 2048 wide and
+// (the tint multiplies; the outline stays dark). A page stores two
+// coverages, not colours: grey is the glyph's, alpha the outline's (the
+// format's channel roles 0 and 1, with our own `outlineColor` on the
+// common line), and the renderers compose white over the outline colour.
+// That is half the bytes of an RGBA page in memory and on the GPU. Its pages are 2048 wide and
 // only as tall as their glyphs (rounded up to 4 rows): a power-of-two height
 // nearly doubled the one page the game uses, in decode time, upload time and
 // the driver's copy. Glyphs are laid out in code point order, so adding one
@@ -40,13 +44,14 @@ constexpr int kSpacing = 1;               // between glyph boxes on a page
 constexpr int kPageWidth = 2048;
 constexpr int kMaxPageHeight = 2048;
 constexpr std::uint8_t kOutline[3] = {34, 24, 16};  // warm near-black
+constexpr float kOutlineOpacity = 0.9f;
 
 struct RenderedGlyph {
     char32_t codepoint = 0;
     bool present = false;
     int width = 0, height = 0;  // of the padded picture (0 for blank glyphs)
     int xoffset = 0, yoffset = 0, xadvance = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> coverage;  // fill, outline: two bytes a pixel
     int page = 0, x = 0, y = 0;
 };
 
@@ -74,7 +79,7 @@ private:
     FT_Face face_ = nullptr;
 };
 
-// The coverage bitmap turned into a white glyph over a dark, soft outline.
+// The coverage bitmap and the coverage of a dark, soft outline around it.
 void composeGlyph(const FT_Bitmap& bitmap, RenderedGlyph& g) {
     const int bw = static_cast<int>(bitmap.width), bh = static_cast<int>(bitmap.rows);
     g.width = bw + 2 * kPad;
@@ -109,19 +114,13 @@ void composeGlyph(const FT_Bitmap& bitmap, RenderedGlyph& g) {
         }
     }
 
-    g.rgba.assign(static_cast<std::size_t>(g.width) * g.height * 4, 0);
+    g.coverage.assign(static_cast<std::size_t>(g.width) * g.height * 2, 0);
+    const auto toByte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+    };
     for (std::size_t i = 0; i < cover.size(); ++i) {
-        // White fill over the outline ("over" compositing, straight alpha).
-        const float fa = cover[i];
-        const float oa = outline[i] * 0.9f;
-        const float a = fa + oa * (1.f - fa);
-        std::uint8_t* px = &g.rgba[i * 4];
-        if (a <= 0.f) continue;
-        for (int c = 0; c < 3; ++c) {
-            const float v = (255.f * fa + kOutline[c] * oa * (1.f - fa)) / a;
-            px[c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 255.f)));
-        }
-        px[3] = static_cast<std::uint8_t>(std::lround(a * 255.f));
+        g.coverage[i * 2] = toByte(cover[i]);
+        g.coverage[i * 2 + 1] = toByte(outline[i] * kOutlineOpacity);
     }
 }
 
@@ -207,12 +206,13 @@ void bakeOneBitmapFont(Pack& pack, const FontEntry& font, const std::set<char32_
         Image page;
         page.width = kPageWidth;
         page.height = pageHeightFor(pageHeights[static_cast<std::size_t>(p)]);
-        page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * 4, 0);
+        page.channels = 2;
+        page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * 2, 0);
         for (const RenderedGlyph& g : glyphs) {
             if (g.page != p || g.width == 0) continue;
             for (int y = 0; y < g.height; ++y)
-                std::copy_n(&g.rgba[static_cast<std::size_t>(y) * g.width * 4], g.width * 4,
-                            &page.rgba[(static_cast<std::size_t>(g.y + y) * page.width + g.x) * 4]);
+                std::copy_n(&g.coverage[static_cast<std::size_t>(y) * g.width * 2], g.width * 2,
+                            &page.rgba[(static_cast<std::size_t>(g.y + y) * page.width + g.x) * 2]);
         }
         pageFiles.push_back(stem + "_" + std::to_string(p) + ".png");
         pack.writePng(pageFiles.back(), page);
@@ -224,7 +224,9 @@ void bakeOneBitmapFont(Pack& pack, const FontEntry& font, const std::set<char32_
         << kPad << "," << kPad << "," << kPad << " spacing=" << kSpacing << "," << kSpacing << " outline=0\n";
     const int tallestPage = pageHeightFor(*std::max_element(pageHeights.begin(), pageHeights.end()));
     fnt << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << kPageWidth
-        << " scaleH=" << tallestPage << " pages=" << pages << " packed=0\n";
+        << " scaleH=" << tallestPage << " pages=" << pages
+        << " packed=0 alphaChnl=1 redChnl=0 greenChnl=0 blueChnl=0 outlineColor=" << int{kOutline[0]} << ","
+        << int{kOutline[1]} << "," << int{kOutline[2]} << "\n";
     for (int p = 0; p < pages; ++p)
         fnt << "page id=" << p << " file=\"" << fileNameOf(pageFiles[static_cast<std::size_t>(p)]) << "\"\n";
     fnt << "chars count=" << glyphs.size() << "\n";

@@ -53,13 +53,14 @@ void stbWriteToVector(void* context, void* data, int size) {
 }
 
 std::vector<std::uint8_t> encodePng(const Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
+    const int channels = image.channels;
+    if ((channels != 4 && channels != 2) || image.width <= 0 || image.height <= 0 ||
         image.rgba.size() !=
-            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * channels)
         throw std::invalid_argument("picture has no pixels or a wrong buffer size");
     std::vector<std::uint8_t> bytes;
-    if (!stbi_write_png_to_func(stbWriteToVector, &bytes, image.width, image.height, 4, image.rgba.data(),
-                                image.width * 4))
+    if (!stbi_write_png_to_func(stbWriteToVector, &bytes, image.width, image.height, channels,
+                                image.rgba.data(), image.width * channels))
         throw std::runtime_error("PNG encoding failed");
     return bytes;
 }
@@ -139,6 +140,7 @@ Surface Surface::adopt(cairo_surface_t* surface) {
 }
 
 Surface Surface::fromImage(const Image& image) {
+    if (image.channels != 4) throw std::invalid_argument("a cairo surface is made from RGBA pixels only");
     Surface s(image.width, image.height);
     cairo_surface_flush(s.surface_);
     unsigned char* data = cairo_image_surface_get_data(s.surface_);

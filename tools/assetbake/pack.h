@@ -38,10 +38,12 @@ namespace bake {
 // Text made safe inside XML and HTML elements and attribute values.
 std::string xmlEscape(const std::string& text);
 
-// RGBA8 pixels, straight alpha, row 0 at the top.
+// Pixels, straight alpha, row 0 at the top: RGBA8, or grey and alpha
+// (two bytes a pixel) where `channels` is 2.
 struct Image {
     int width = 0;
     int height = 0;
+    int channels = 4;
     std::vector<std::uint8_t> rgba;
 };
 

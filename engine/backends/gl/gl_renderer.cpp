@@ -5,7 +5,9 @@
 //   Additive: rgb = dst + src * a,            alpha = dst_a + a
 // Textures are sampled with linear filtering and clamp-to-edge, which is what
 // the software renderer imitates, and a solid-colour batch samples a 1x1
-// white texture so one shader serves every batch.
+// white texture so one shader serves every batch but two-tone glyph pages:
+// those hold fill and outline coverage (two bytes a pixel) and a second
+// shader composes them with the software renderer's composeTwoTone rule.
 #include "gl/gl_renderer.h"
 
 #include <GLES3/gl3.h>
@@ -52,6 +54,23 @@ varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// Grey is the fill's coverage, alpha the outline's: the white fill over the
+// outline colour, then the tint. (The core profile's two-channel texture is
+// swizzled to read the same as ES 2's luminance-alpha one.)
+constexpr const char* kTwoToneFragmentBody = R"(
+uniform sampler2D u_texture;
+uniform vec3 u_outline;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    vec4 coverage = texture2D(u_texture, v_texCoord);
+    float fill = coverage.r;
+    float alpha = fill + coverage.a * (1.0 - fill);
+    vec3 colour = mix(u_outline, vec3(1.0), fill / max(alpha, 1.0 / 4096.0));
+    gl_FragColor = vec4(colour, alpha) * v_color;
 }
 )";
 
@@ -104,15 +123,13 @@ Renderer::~Renderer() {
     shutdown();
 }
 
-bool Renderer::init(Flavor flavor, std::string& error) {
-    shutdown();
-    flavor_ = flavor;
-    const bool core = flavor == Flavor::Core33;
+bool Renderer::link(const char* fragmentBody, Program& out, std::string& error) const {
+    const bool core = flavor_ == Flavor::Core33;
     const GLuint vs =
         compile(GL_VERTEX_SHADER, core ? kCoreVertexPrelude : kEsVertexPrelude, kVertexBody, error);
     if (!vs) return false;
     const GLuint fs =
-        compile(GL_FRAGMENT_SHADER, core ? kCoreFragmentPrelude : kEsFragmentPrelude, kFragmentBody, error);
+        compile(GL_FRAGMENT_SHADER, core ? kCoreFragmentPrelude : kEsFragmentPrelude, fragmentBody, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
@@ -135,10 +152,24 @@ bool Renderer::init(Flavor flavor, std::string& error) {
         glDeleteProgram(program);
         return false;
     }
-    program_ = program;
-    uniformScale_ = glGetUniformLocation(program_, "u_scale");
-    uniformOffset_ = glGetUniformLocation(program_, "u_offset");
-    uniformSampler_ = glGetUniformLocation(program_, "u_texture");
+    out.name = program;
+    out.scale = glGetUniformLocation(program, "u_scale");
+    out.offset = glGetUniformLocation(program, "u_offset");
+    out.sampler = glGetUniformLocation(program, "u_texture");
+    out.outline = glGetUniformLocation(program, "u_outline");
+    return true;
+}
+
+bool Renderer::init(Flavor flavor, std::string& error) {
+    shutdown();
+    flavor_ = flavor;
+    const bool core = flavor == Flavor::Core33;
+    if (!link(kFragmentBody, plain_, error)) return false;
+    if (!link(kTwoToneFragmentBody, twoTone_, error)) {
+        glDeleteProgram(plain_.name);
+        plain_ = Program{};
+        return false;
+    }
 
     if (core) {
         glGenVertexArrays(1, &vertexArray_);
@@ -162,7 +193,7 @@ bool Renderer::init(Flavor flavor, std::string& error) {
 }
 
 void Renderer::shutdown() {
-    if (program_ == 0) return;
+    if (plain_.name == 0) return;
     for (const Slot& slot : slots_) {
         if (slot.glName) glDeleteTextures(1, &slot.glName);
     }
@@ -172,8 +203,10 @@ void Renderer::shutdown() {
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteProgram(program_);
-    program_ = vertexBuffer_ = indexBuffer_ = vertexArray_ = whiteTexture_ = 0;
+    glDeleteProgram(plain_.name);
+    glDeleteProgram(twoTone_.name);
+    plain_ = twoTone_ = Program{};
+    vertexBuffer_ = indexBuffer_ = vertexArray_ = whiteTexture_ = 0;
     indexQuads_ = vertexCapacity_ = 0;
 }
 
@@ -182,7 +215,7 @@ std::size_t Renderer::residentTextures() const {
         std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.textureId != 0; }));
 }
 
-unsigned Renderer::upload(const Image& image) {
+unsigned Renderer::upload(const Image& image) const {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -193,8 +226,21 @@ unsigned Renderer::upload(const Image& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Row 0 of the image goes first, so v = 0 is the picture's top as the
     // draw list expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
+    if (image.format != PixelFormat::GreyAlpha8) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.rgba.data());
+    } else if (flavor_ == Flavor::Core33) {
+        // No luminance-alpha in the core profile: two channels, read as ES 2 reads luminance-alpha.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_GREEN);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, image.width, image.height, 0, GL_RG, GL_UNSIGNED_BYTE,
+                     image.rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, image.width, image.height, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, image.rgba.data());
+    }
     return name;
 }
 
@@ -241,7 +287,7 @@ unsigned Renderer::textureFor(const Texture* texture) {
 }
 
 void Renderer::preload(const Texture& texture) {
-    if (program_ == 0) return;
+    if (plain_.name == 0) return;
     textureFor(&texture);
 }
 
@@ -268,7 +314,7 @@ void Renderer::render(const DrawList& list, const Viewport& viewport, Color4B cl
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, clear.a / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (program_ != 0 && viewport.pixelWidth > 0 && viewport.pixelHeight > 0) drawBatches(list, viewport);
+    if (plain_.name != 0 && viewport.pixelWidth > 0 && viewport.pixelHeight > 0) drawBatches(list, viewport);
     evictUnused();
 }
 
@@ -276,14 +322,20 @@ void Renderer::drawBatches(const DrawList& list, const Viewport& viewport) {
     const std::vector<Vertex>& vertices = list.vertices();
     if (vertices.empty() || list.batches().empty()) return;
 
-    glUseProgram(program_);
     if (vertexArray_) glBindVertexArray(vertexArray_);
     // Design point p lands on pixel (p - origin) * scale; clip space spans the viewport.
     const float sx = 2.f * viewport.scale / static_cast<float>(viewport.pixelWidth);
     const float sy = 2.f * viewport.scale / static_cast<float>(viewport.pixelHeight);
-    glUniform2f(uniformScale_, sx, sy);
-    glUniform2f(uniformOffset_, -viewport.visibleOrigin.x * sx - 1.f, -viewport.visibleOrigin.y * sy - 1.f);
-    glUniform1i(uniformSampler_, 0);
+    for (const Program* program : {&twoTone_, &plain_}) {
+        glUseProgram(program->name);
+        glUniform2f(program->scale, sx, sy);
+        glUniform2f(program->offset, -viewport.visibleOrigin.x * sx - 1.f,
+                    -viewport.visibleOrigin.y * sy - 1.f);
+        glUniform1i(program->sampler, 0);
+    }
+    const Program* current = &plain_;
+    Color3B outline{0, 0, 0};
+    bool outlineSet = false;
     glActiveTexture(GL_TEXTURE0);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -325,7 +377,20 @@ void Renderer::drawBatches(const DrawList& list, const Viewport& viewport) {
         const std::size_t first = batch.firstQuad;
         if (first >= totalQuads) continue;
         const std::size_t count = std::min<std::size_t>(batch.quadCount, totalQuads - first);
-        glBindTexture(GL_TEXTURE_2D, textureFor(batch.texture));
+        // Uploading first: a page that fails to decode is a placeholder by then.
+        const unsigned textureName = textureFor(batch.texture);
+        const bool twoTone = batch.texture && batch.texture->isTwoTone();
+        const Program* wanted = twoTone ? &twoTone_ : &plain_;
+        if (wanted != current) {
+            glUseProgram(wanted->name);
+            current = wanted;
+        }
+        if (twoTone && (!outlineSet || !(batch.texture->outlineColour() == outline))) {
+            outline = batch.texture->outlineColour();
+            outlineSet = true;
+            glUniform3f(twoTone_.outline, outline.r / 255.f, outline.g / 255.f, outline.b / 255.f);
+        }
+        glBindTexture(GL_TEXTURE_2D, textureName);
         setBlend(batch.blend);
         for (std::size_t done = 0; done < count; done += kMaxQuadsPerDraw) {
             const std::size_t part = std::min(kMaxQuadsPerDraw, count - done);
@@ -343,6 +408,7 @@ void Renderer::drawBatches(const DrawList& list, const Viewport& viewport) {
 void Renderer::readPixels(int width, int height, Image& out) const {
     out.width = std::max(0, width);
     out.height = std::max(0, height);
+    out.format = PixelFormat::Rgba8;
     const std::size_t rowBytes = static_cast<std::size_t>(out.width) * 4;
     out.rgba.resize(rowBytes * static_cast<std::size_t>(out.height));
     if (out.rgba.empty()) return;
@@ -360,7 +426,7 @@ void Renderer::readPixels(int width, int height, Image& out) const {
 }
 
 bool Renderer::renderToImage(const DrawList& list, const Viewport& viewport, Color4B clear, Image& out) {
-    if (program_ == 0 || viewport.pixelWidth <= 0 || viewport.pixelHeight <= 0) return false;
+    if (plain_.name == 0 || viewport.pixelWidth <= 0 || viewport.pixelHeight <= 0) return false;
     GLuint colour = 0, framebuffer = 0;
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);

@@ -37,7 +37,7 @@ public:
     // Compiles the shaders and makes the buffers. False with a message when
     // the context cannot run them.
     bool init(Flavor flavor, std::string& error);
-    bool ready() const { return program_ != 0; }
+    bool ready() const { return plain_.name != 0; }
     Flavor flavor() const { return flavor_; }
 
     // Clears the bound framebuffer to `clear` and draws the list into it.
@@ -69,20 +69,27 @@ private:
         unsigned glName = 0;
         std::uint64_t lastUsed = 0;  // frame number
     };
+    // A linked shader program and where its uniforms are.
+    struct Program {
+        unsigned name = 0;
+        int scale = -1;
+        int offset = -1;
+        int sampler = -1;
+        int outline = -1;  // two-tone program only
+    };
+    bool link(const char* fragmentBody, Program& out, std::string& error) const;
     unsigned textureFor(const Texture* texture);
-    unsigned upload(const Image& image);
+    unsigned upload(const Image& image) const;
     void evictUnused();
     void drawBatches(const DrawList& list, const Viewport& viewport);
 
     Flavor flavor_ = Flavor::Es2;
-    unsigned program_ = 0;
+    Program plain_;    // texel times vertex colour
+    Program twoTone_;  // a two-tone glyph page composed first (Texture::setTwoTone)
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned vertexArray_ = 0;  // core profile only
     unsigned whiteTexture_ = 0;
-    int uniformScale_ = -1;
-    int uniformOffset_ = -1;
-    int uniformSampler_ = -1;
     std::size_t indexQuads_ = 0;      // quads the index buffer covers
     std::size_t vertexCapacity_ = 0;  // vertices the vertex buffer holds
     std::vector<std::uint16_t> indexScratch_;

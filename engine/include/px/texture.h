@@ -23,18 +23,31 @@ struct PendingDecode;
 class DecodeQueue;
 }  // namespace detail
 
-// RGBA8 pixels, straight (not premultiplied) alpha, row 0 at the top.
+// How an Image's bytes are laid out.
+enum class PixelFormat : std::uint8_t {
+    Rgba8,       // red, green, blue, alpha: 4 bytes, straight (not premultiplied) alpha
+    GreyAlpha8,  // grey, alpha: 2 bytes, read as (grey, grey, grey, alpha)
+};
+
+// Pixels, row 0 at the top.
 struct Image {
     int width = 0;
     int height = 0;
+    PixelFormat format = PixelFormat::Rgba8;
+    // The pixel bytes, bytesPerPixel() of them per pixel, row after row.
     std::vector<std::uint8_t> rgba;
 
+    int bytesPerPixel() const { return format == PixelFormat::GreyAlpha8 ? 2 : 4; }
     Color4B at(int x, int y) const;
+    // A grey-and-alpha picture keeps the colour's red as its grey.
     void set(int x, int y, Color4B c);
 };
 
-// Decoders and encoders (stb). Decoding returns false on bad data.
+// Decoders and encoders (stb). Decoding returns false on bad data. Every
+// picture decodes to Rgba8, except with decodeImageAsStored, where a
+// grey-and-alpha file stays GreyAlpha8 (half the memory, for textures).
 bool decodeImage(const std::vector<std::uint8_t>& bytes, Image& out);
+bool decodeImageAsStored(const std::vector<std::uint8_t>& bytes, Image& out);
 // Reads only the header: false when the bytes are no picture stb can decode.
 bool imageSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);
 bool writePng(const std::string& path, const Image& image);
@@ -71,6 +84,18 @@ public:
     Image* editImage();
     void markChanged() { ++revision_; }
     std::uint32_t revision() const { return revision_; }
+    // A two-tone glyph page: a GreyAlpha8 picture whose grey is the fill's
+    // coverage and whose alpha is the outline's, drawn as a white fill over
+    // an outline of `outline` (then tinted like any texel). Both coverages
+    // are kept apart so the page needs two bytes a pixel, not four, and
+    // renderers filter the coverages, not the composed colour.
+    void setTwoTone(Color3B outline) {
+        twoTone_ = true;
+        outline_ = outline;
+    }
+    // A placeholder checker (a page that failed to decode) draws as it is.
+    bool isTwoTone() const { return twoTone_ && !placeholder_; }
+    Color3B outlineColour() const { return outline_; }
     // Unique per texture object for the life of the process (batch keys, GPU caches).
     std::uint32_t id() const { return id_; }
     // GPU backends keep their own handle here; 0 = not uploaded.
@@ -92,7 +117,14 @@ private:
     mutable bool decoded_;
     std::uint32_t id_;
     std::uint32_t revision_ = 0;
+    bool twoTone_ = false;
+    Color3B outline_{0, 0, 0};
 };
+
+// The colour of one two-tone texel, `coverage` as a GreyAlpha8 picture
+// reads (red = fill coverage, alpha = outline coverage): the white fill laid
+// over the outline, straight alpha. Every renderer composes with this rule.
+Color4B composeTwoTone(Color4B coverage, Color3B outline);
 
 using TexturePtr = std::shared_ptr<Texture>;
 
