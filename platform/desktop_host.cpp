@@ -310,6 +310,9 @@ DesktopHost::DesktopHost(DesktopHostOptions options, DesktopHostHooks hooks)
         HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
             share(facebookShareUrl(page), page, image);
         }));
+    registry_.addMethod(cls, "getCatDataPercent", kSigInt, HostRegistry::IntMethod([this]() -> std::int32_t {
+                            return hooks_.catDataPercent ? hooks_.catDataPercent() : cAssetHelper::kAllIn;
+                        }));
     registry_.addMethod(cls, "deleteScreenShot", kSigVoid, HostRegistry::VoidMethod([] {
                             px::Engine* e = px::Engine::currentOrNull();
                             if (!e) return;

@@ -46,6 +46,10 @@ struct DesktopHostHooks {
     // the picture in the pictures folder and opening the address.
     std::function<void(const std::string& url, const std::string& text, const std::string& imagePath)>
         sharePicture;
+    // How much of the cats' animation files is in, 0..100, when the page
+    // brings them in after the start (the browser); without it every cat
+    // is on disk, as on the desktop.
+    std::function<int()> catDataPercent;
 };
 
 class VideoOverlay;

@@ -32,6 +32,20 @@ bool callBoolean(const char* methodName) {
     return answer;
 }
 
+// A missing class or method answers `fallback`.
+std::int32_t callInt(const char* methodName, std::int32_t fallback) {
+    HostRegistry* registry = host();
+    if (!registry) return fallback;
+    const HostRef classRef = registry->findClass(kHostActivityClass);
+    if (!classRef) return fallback;
+    std::int32_t answer = fallback;
+    if (const HostRegistry::Method* method = registry->findStaticMethod(classRef, methodName, kSigInt)) {
+        answer = registry->callStaticInt(classRef, *method);
+    }
+    registry->releaseRef(classRef);
+    return answer;
+}
+
 void callVoid(const char* methodName) {
     HostRegistry* registry = host();
     if (!registry) return;
@@ -121,6 +135,13 @@ std::uint8_t HostRegistry::callStaticBoolean(HostRef classRef, const Method& met
     return (fn && *fn) ? (*fn)() : 0;
 }
 
+std::int32_t HostRegistry::callStaticInt(HostRef classRef, const Method& method) {
+    note("call " + method.name);
+    if (!isClassRef(classRef)) return 0;
+    const auto* fn = std::get_if<IntMethod>(&method.body);
+    return (fn && *fn) ? (*fn)() : 0;
+}
+
 void HostRegistry::callStaticVoid(HostRef classRef, const Method& method) {
     note("call " + method.name);
     if (!isClassRef(classRef)) return;
@@ -163,6 +184,11 @@ bool cUnityAdsHelper::isShow() {
 }
 bool cUnityAdsHelper::canReceiveReward() {
     return callBoolean("CanReceiveRewardMovieAd");
+}
+
+int cAssetHelper::catDataPercent() {
+    const std::int32_t percent = callInt("getCatDataPercent", kAllIn);
+    return percent < 0 ? 0 : (percent > kAllIn ? kAllIn : percent);
 }
 
 void cAppHelper::sendTwitter(const char* message, const char* imagePath) {

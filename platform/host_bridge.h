@@ -34,6 +34,7 @@ inline constexpr const char* kHostActivityClass = "purrlux/app/PurrluxActivity";
 inline constexpr const char* kSigBoolean = "()Z";
 inline constexpr const char* kSigVoid = "()V";
 inline constexpr const char* kSigTwoStrings = "(Ljava/lang/String;Ljava/lang/String;)V";
+inline constexpr const char* kSigInt = "()I";
 
 // A reference the host hands out (a class or a string); 0 is "none".
 using HostRef = std::uint32_t;
@@ -44,7 +45,8 @@ public:
     using BooleanMethod = std::function<std::uint8_t()>;
     using VoidMethod = std::function<void()>;
     using TwoStringsMethod = std::function<void(const std::string&, const std::string&)>;
-    using Body = std::variant<BooleanMethod, VoidMethod, TwoStringsMethod>;
+    using IntMethod = std::function<std::int32_t()>;
+    using Body = std::variant<BooleanMethod, VoidMethod, TwoStringsMethod, IntMethod>;
     struct Method {
         std::string name;
         Body body;
@@ -66,6 +68,7 @@ public:
     HostRef newString(const std::string& utf8);
     // Calls; a method whose body has another shape than the call answers 0 / does nothing.
     std::uint8_t callStaticBoolean(HostRef classRef, const Method& method);
+    std::int32_t callStaticInt(HostRef classRef, const Method& method);
     void callStaticVoid(HostRef classRef, const Method& method);
     void callStaticVoid(HostRef classRef, const Method& method, HostRef firstString, HostRef secondString);
     void releaseRef(HostRef ref);
@@ -109,6 +112,18 @@ public:
     static void show();              // start the video
     static bool isShow();            // the video is still up
     static bool canReceiveReward();  // the last video was watched to its reward
+};
+
+// The cats' animation files. A host may deliver them after the game has
+// started (the browser streams them in behind the title); the game asks
+// before it opens a screen that can show any cat. A host without the
+// method has every file from the start.
+class cAssetHelper {
+public:
+    static constexpr int kAllIn = 100;
+    // How much of the cats' files is in, 0..100 (kAllIn: every one).
+    static int catDataPercent();
+    static bool catDataReady() { return catDataPercent() >= kAllIn; }
 };
 
 // Sharing a screenshot.

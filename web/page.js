@@ -5,10 +5,13 @@
 // Assets: assets/index.json lists every file of the pack in two groups.
 // "boot" (everything the title and the main screen draw) is in the game's
 // files before main() runs; "cats" (each cat's animation, most of the pack)
-// streams in behind the title. Until every cat file is in, the title holds
-// the player's touches and shows the progress, so no later screen (a draw,
-// the book, a cat's page) can ever ask for a picture that is not there yet.
-// After the first full visit the service worker serves all of it offline.
+// streams in behind the game: first the folder of the cat the main screen
+// shows (the game names it, catsFirst), for which the title holds the
+// player's touches, then all the others while the player plays. The game
+// asks how far they are (catsPercent) before it opens a screen that can
+// show any cat (a draw, the book, a cat's page) and says so while they are
+// not all in. After the first full visit the service worker serves all of
+// it offline.
 'use strict';
 
 (function () {
@@ -16,7 +19,8 @@
   const $ = (id) => document.getElementById(id);
   const MAX_PARALLEL = 8;
 
-  const state = { catsReady: false, catsDone: 0, catsTotal: 0, bootBytes: 0, catBytes: 0, failed: [] };
+  const state = { catsReady: false, catsDone: 0, catsTotal: 0, bootBytes: 0, catBytes: 0, failed: [],
+    firstCat: '', firstCatReady: false };
 
   function say(el, text) {
     el.textContent = text;
@@ -63,10 +67,15 @@
     await Promise.all(Array.from({ length: Math.min(MAX_PARALLEL, files.length) }, worker));
   }
 
+  // 100 only once every file has been tried (one that failed is left out).
+  function catsPercent() {
+    if (state.catsReady) return 100;
+    return state.catsTotal ? Math.min(99, Math.floor((100 * state.catsDone) / state.catsTotal)) : 0;
+  }
+
   function showCatProgress() {
-    if (state.catsReady) return say($('progress'), '');
-    const percent = state.catsTotal ? Math.floor((100 * state.catsDone) / state.catsTotal) : 0;
-    say($('progress'), 'ねこデータを読み込み中… ' + percent + '%');
+    if (state.firstCatReady) return say($('progress'), '');
+    say($('progress'), 'ねこを よみこみ中… ' + catsPercent() + '%');
   }
 
   let index = null;
@@ -81,14 +90,18 @@
 
   async function loadCats() {
     state.catsTotal = index.cats.length;
-    await fetchAll(index.cats, (size) => {
+    const first = state.firstCat ? index.cats.filter(([path]) => path.startsWith(state.firstCat)) : [];
+    const rest = index.cats.filter((entry) => !first.includes(entry));
+    const arrived = (size) => {
       state.catsDone += 1;
       state.catBytes += size;
       if (progressShown) showCatProgress();
-    });
-    state.catsReady = true;
+    };
+    await fetchAll(first, arrived);
+    state.firstCatReady = true;
     say($('progress'), '');
-    if (Module._purrlux_cats_ready) Module._purrlux_cats_ready();
+    await fetchAll(rest, arrived);
+    state.catsReady = true;
   }
   let progressShown = false;
 
@@ -226,17 +239,25 @@
     say($('notice'), 'ゲームを始められません: ' + text);
   }
 
-  // The title holds touches until every cat file is in (see above).
-  function catsPending() {
-    if (state.catsReady) return false;
+  // The title holds touches until the main screen's cat is in (see above).
+  function centreCatPending() {
+    if (state.firstCatReady) return false;
     progressShown = true;
     showCatProgress();
     return true;
   }
 
+  // Called by main() before the cats start coming: that folder goes first.
+  function catsFirst(folder) {
+    state.firstCat = folder;
+  }
+
+  // Closing the page closes the game's notice page with it (its cover and
+  // back button), so the player is back on the options at once.
   $('page').querySelector('button').addEventListener('click', () => {
     $('page').hidden = true;
     $('page').querySelector('iframe').src = 'about:blank';
+    if (Module._purrlux_page_closed) Module._purrlux_page_closed();
   });
   window.addEventListener('pagehide', () => Module._purrlux_page_hide && Module._purrlux_page_hide());
   window.addEventListener('pageshow', (e) => e.persisted && Module._purrlux_page_show && Module._purrlux_page_show());
@@ -262,6 +283,7 @@
       loadBoot().then(() => Module.removeRunDependency('purrlux-boot'), (e) => fatal(String(e)));
     }],
     postRun: [() => { loadCats(); }],
-    purrlux: { audio, openUrl, showPage, share, storageProblem, fatal, catsPending, state },
+    purrlux: { audio, openUrl, showPage, share, storageProblem, fatal, catsFirst, centreCatPending, catsPercent,
+      state },
   };
 })();

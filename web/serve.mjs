@@ -17,9 +17,11 @@ const TYPES = {
 };
 const COMPRESSED = new Set(['.html', '.js', '.wasm', '.json', '.webmanifest', '.plist', '.fnt', '.ExportJson']);
 
-export function serve(root, port, host = '127.0.0.1') {
+// options.hold(name): a promise that holds the answer for that file until it
+// settles (the browser tests' slow line), or nothing to answer at once.
+export function serve(root, port, host = '127.0.0.1', options = {}) {
   const base = path.resolve(root);
-  const server = http.createServer((req, res) => {
+  const server = http.createServer(async (req, res) => {
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -33,6 +35,8 @@ export function serve(root, port, host = '127.0.0.1') {
       res.writeHead(403).end();
       return;
     }
+    const held = options.hold?.(name);
+    if (held) await held;
     fs.stat(file, (error, stat) => {
       if (error || !stat.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');

@@ -439,6 +439,10 @@ int ScriptRunner::quit(const Command&) {
 }
 
 int ScriptRunner::host(const Command& cmd) {
+    if (cmd.arg(0) == "cats") {
+        target_.host().setCatDataPercent(static_cast<int>(std::stol(cmd.arg(1))));
+        return kExitOk;
+    }
     VideoMode mode = VideoMode::Unavailable;
     parseVideoMode(cmd.arg(1), mode);
     target_.host().setVideoMode(mode);

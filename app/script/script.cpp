@@ -38,7 +38,7 @@ constexpr Shape kShapes[] = {
     {"restart", 0, 0, "restart"},
     {"quit", 0, 0, "quit"},
     {"set", 2, 2, "set NAME VALUE"},
-    {"host", 2, 2, "host video watched|closed|unavailable"},
+    {"host", 2, 2, "host video watched|closed|unavailable, or host cats PERCENT"},
     {"dump", 0, 0, "dump"},
     {"nodes", 0, 0, "nodes"},
     {"buttons", 0, 0, "buttons"},
@@ -140,8 +140,10 @@ bool checkArguments(const Command& cmd, std::string& error) {
     }
     if (n == "host") {
         const std::string& what = cmd.arg(1);
+        if (cmd.arg(0) == "cats")
+            return requireCount(cmd, 1, 0, error) && requireAtMost(cmd, 1, 100, "PERCENT", error);
         if (cmd.arg(0) != "video" || (what != "watched" && what != "closed" && what != "unavailable")) {
-            error = "expected: host video watched|closed|unavailable";
+            error = "expected: host video watched|closed|unavailable, or host cats PERCENT";
             return false;
         }
         return true;

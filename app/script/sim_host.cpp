@@ -50,6 +50,10 @@ SimHost::SimHost() {
         HostRegistry::TwoStringsMethod([this](const std::string& page, const std::string& image) {
             record("sendFacebook", nlohmann::ordered_json::array({page, image}));
         }));
+    // Not recorded: the game asks before every screen that can show a cat,
+    // and the answer is the script's own setting.
+    registry_.addMethod(cls, "getCatDataPercent", kSigInt,
+                        HostRegistry::IntMethod([this]() -> std::int32_t { return catPercent_; }));
     registry_.addMethod(cls, "deleteScreenShot", kSigVoid, HostRegistry::VoidMethod([this] {
                             record("deleteScreenShot", nlohmann::ordered_json::array());
                         }));

@@ -1,5 +1,7 @@
 // The simulator's host activity: answers the video questions the way the
-// script asked ("host video watched|closed|unavailable") and records every
+// script asked ("host video watched|closed|unavailable"), says how much of
+// the cats' files is in ("host cats PERCENT", all by default, as a browser
+// still downloading them would) and records every
 // call the bridges make, with its arguments, for the next `dump`.
 #pragma once
 
@@ -29,6 +31,9 @@ public:
     HostRegistry& registry() { return registry_; }
     void setVideoMode(VideoMode mode) { mode_ = mode; }
     VideoMode videoMode() const { return mode_; }
+    // How much of the cats' files the host says is in ("host cats PERCENT");
+    // 100, all of them, unless a script says otherwise.
+    void setCatDataPercent(int percent) { catPercent_ = percent; }
     bool videoUp() const { return pollsLeft_ > 0 || videoShowing_; }
 
     // Calls since the last take, oldest first: [{"method": ..., "args": [...], "result": ...}].
@@ -41,6 +46,7 @@ private:
 
     HostRegistry registry_;
     VideoMode mode_ = VideoMode::Unavailable;
+    int catPercent_ = cAssetHelper::kAllIn;
     bool videoShowing_ = false;
     int pollsLeft_ = 0;
     bool rewardDue_ = false;

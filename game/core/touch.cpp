@@ -146,6 +146,7 @@ void GameLayer::onTouchEnded(const px::Touch& touch) {
             break;
         }
         case STATE_COLLECTION:
+            if (catsStillComing()) break;
             playOk();
             _gamestatus = STATE_DETAIL;
             syousaiset(listTouchedIndex);

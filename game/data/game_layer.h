@@ -506,6 +506,10 @@ public:
     void set_nekoanime();                    // the next idle movement of nekoAnime[nekoSlot]
     void set_biganime();                     // the next idle movement of the big cat
     void kira_reset(px::Armature& sparkle);  // kira = sparkle: a new place, size, movement
+    // Asked before a screen that can show any cat opens (the draw screen, the
+    // book, the detail view, a confirmed draw): true while the host is still
+    // bringing the cats' files in, and then the player is told how far it is.
+    bool catsStillComing();
 
     // Draw screen and confirmation (game/draw/draw_screen.cpp; gacha = capsule draw).
     void showGacha();             // the three draw buttons, the book button and the badge

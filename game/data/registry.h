@@ -238,6 +238,12 @@ inline constexpr int kTagOptionFrame = 115;
 inline constexpr int kTagPopupButton = 113;
 inline constexpr int kTagHelpNext = 114;
 
+// The cats' files still coming in (cat_animation.cpp): "ねこを よみこみ中… N%"
+// over every screen while a screen that needs them is held back.
+inline constexpr int kTagCatsComing = 1100;
+inline constexpr int kZCatsComing = 100;
+inline constexpr double kCatsComingSeconds = 2.0;  // how long it stays after a press
+
 // Video (douga): the bonus window uses kTagBonusCaption and kTagBonusTime,
 // the board kTagCover and kTagPopupButton. Sharing and the data reset use
 // kTagCover, kTagFirstPopupLine and the stamps; they have no tags of their own.
@@ -277,6 +283,7 @@ inline constexpr LayerTagRange kLayerTagRanges[] = {
     {kTagFirstShopRow, kTagFirstShopRow + kItemCount - 1},
     {kTagFirstCatCell, kTagFirstCatCell + kNekoCount - 1},
     {kStampTagFirst, kStampTagLast},
+    {kTagCatsComing, kTagCatsComing},
 };
 
 constexpr bool layerTagRangesDisjoint() {

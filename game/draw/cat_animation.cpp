@@ -4,8 +4,13 @@
 // cat, and the sparkles that wander around a shown cat.
 #include "game/draw/cat_animation.h"
 
+#include <cstdio>
+
 #include "game/data/game_layer.h"
+#include "platform/host_bridge.h"
+#include "px/action.h"
 #include "px/engine.h"
+#include "px/label.h"
 
 namespace purrlux {
 
@@ -47,6 +52,30 @@ SparklePlace sparklePlace(float visibleWidth, std::uint32_t ax, std::uint32_t ay
     p.rotation = static_cast<float>(arot % 45);
     p.movement = static_cast<int>(amove % 4);
     return p;
+}
+
+bool GameLayer::catsStillComing() {
+    const int percent = cAssetHelper::catDataPercent();
+    if (percent >= cAssetHelper::kAllIn) return false;
+    px::engine().audio().playEffect(kSoundOk, false);
+    char text[64];
+    std::snprintf(text, sizeof text, "ねこを よみこみ中… %d%%", percent);
+    // One message however often the player presses: a press while it shows
+    // brings the new figure and keeps it up a little longer.
+    px::Label* message = childByTagAs<px::Label>(kTagCatsComing);
+    if (!message) {
+        std::shared_ptr<px::Label> label = px::Label::createWithBMFont(kBitmapFont, text);
+        label->setScale(0.7f);
+        label->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+        addChild(label, kZCatsComing, kTagCatsComing);
+        message = label.get();
+    }
+    message->setString(text);
+    message->stopAllActions();
+    message->setOpacity(255);
+    message->runAction(
+        px::sequence({px::delay(kCatsComingSeconds), px::fadeOut(kFadeSeconds), px::removeSelf()}));
+    return true;
 }
 
 void GameLayer::njson_manage(int cat) {

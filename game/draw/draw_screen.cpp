@@ -103,6 +103,7 @@ bool allLimitedOwned(const GameLayer& g) {
 }  // namespace
 
 void GameLayer::gacha_gamen() {
+    if (catsStillComing()) return;
     _gamestatus = STATE_DRAW;
     showSubview();
     addTopFrame(*this, "gentei_frame.png");
@@ -299,6 +300,9 @@ void GameLayer::gachaclose_cback() {
 
 void GameLayer::go_gacha() {
     if (gachaKind < 0 || gachaKind >= kGachaKindCount) return;
+    // The drawn cat (and an evolution's) must be there to be shown: nothing
+    // is charged until it is.
+    if (catsStillComing()) return;
     // The rules first: a draw with nothing to pick from (no limited cat
     // today, however the popup was reached) costs nothing and the popup just
     // closes.
@@ -339,6 +343,7 @@ void GameLayer::go_gacha() {
 }
 
 void GameLayer::gachaAction3() {
+    if (catsStillComing()) return;
     const float w = visibleSize.width;
     px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_COLLECTION;

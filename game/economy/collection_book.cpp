@@ -326,6 +326,7 @@ void GameLayer::syousai_back() {
 // ---- the book from the title ---------------------------------------------------------
 
 void GameLayer::openAction2() {
+    if (catsStillComing()) return;
     const float w = visibleSize.width;
     px::engine().audio().playEffect(kSoundOk, false);
     _gamestatus = STATE_COLLECTION;

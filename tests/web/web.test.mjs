@@ -6,7 +6,11 @@
 // browser's Web Share, the options' notice page, a browser that refuses to
 // save, a reload that keeps the progress, a hidden page that draws nothing
 // and is credited the time away, a reload with the network off, and the
-// canvas against the software renderer.
+// canvas against the software renderer. The start of that first visit is
+// traced frame by frame to the main screen. A second, first visit on a slow
+// line (the cats' files held back by the server) plays the title and the
+// main screen before the cats are in, while the book and the draw screen
+// wait, and opens the draw screen once they are in.
 //   PURRLUX_WEB_SITE    the served folder (default build/web/site)
 //   PURRLUX_IMAGE_DIFF  the desktop tests' px_image_diff (default in build/release)
 //   PURRLUX_WEB_SHOTS   also save phone screenshots into this folder
@@ -30,6 +34,7 @@ const SHOTS = process.env.PURRLUX_WEB_SHOTS || '';
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 const STATE_MAIN = 1;
 const STATE_OPTIONS = 5;
+const STATE_DRAW = 6;
 const STATE_TITLE = 12;
 // The petting area of the main screen, in design units (as the desktop run strokes it).
 const STROKE_FROM = [280, 525];
@@ -66,6 +71,14 @@ async function eventually(what, check, timeoutMs = 15000) {
     await page.waitForTimeout(100);
   }
   assert.fail(`${what}: not seen within ${timeoutMs} ms`);
+}
+
+async function startupFrames() {
+  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._purrlux_startup_json())));
+}
+
+async function labelText(tag) {
+  return page.evaluate((t) => Module.UTF8ToString(Module._purrlux_label_text(t)), tag);
 }
 
 async function catsReady() {
@@ -311,6 +324,21 @@ describe('the browser game on a phone', () => {
     assert.ok(sound.effects > 0.01, `the sound of the click is heard (peak ${sound.effects})`);
   });
 
+  test('the start from launch to the main screen is traced frame by frame', async () => {
+    const figures = await startupFrames();
+    const { seen, work } = figures;
+    console.log(`start-up frames as seen: ${seen.frames}, worst ${seen.worstMs.toFixed(1)} ms at frame ` +
+                `${seen.worstFrame} (${seen.worstPhase}), ${seen.over50} over 50 ms; the game's own work: worst ` +
+                `${work.worstMs.toFixed(1)} ms at frame ${work.worstFrame} (${work.worstPhase}), ` +
+                `${work.over50} over 50 ms; launch ${figures.launchMs.toFixed(1)} ms`);
+    assert.ok(seen.reachedMain && work.reachedMain, 'the trace ends on the main screen');
+    assert.ok(Number.isInteger(seen.over50) && seen.over50 <= seen.frames);
+    const trace = await page.evaluate((file) => new TextDecoder().decode(Module.FS.readFile(file)), figures.trace);
+    const frames = trace.split('\n').filter((line) => /^frame \d+ [\d.]+ ms /.test(line));
+    assert.equal(frames.length, seen.frames, 'one trace line per frame');
+    assert.match(frames.at(-1), / main$/);
+  });
+
   test('touch strokes earn watts', async () => {
     await shot('web-tutorial.png');
     const [bx, by] = await locate('infoAction_back');
@@ -439,8 +467,9 @@ describe('the browser game on a phone', () => {
     await page.locator('#page button').tap();
     await overlay.waitFor({ state: 'hidden', timeout: 5000 });
     assert.equal(await page.locator('#page iframe').getAttribute('src'), 'about:blank');
-    await press('webview_end');
+    // One tap closes it all: the game's cover and back button went with it.
     await locate('showCopy');
+    assert.equal(await locateNow('webview_end'), null);
     await press('result_Back');
     await until('the main screen', (s) => s.state === STATE_MAIN);
   });
@@ -483,5 +512,83 @@ describe('the browser game on a phone', () => {
     assert.ok(fs.existsSync(IMAGE_DIFF), `no ${IMAGE_DIFF} (build the release preset)`);
     execFileSync(IMAGE_DIFF, [canvas, software], { stdio: 'inherit' });
     fs.rmSync(dir, { recursive: true, force: true });
+    playedSave = await page.evaluate(() => localStorage.getItem('purrlux.save'));
+  });
+});
+
+// The save the visit above left (the tutorial done), for the next visitor.
+let playedSave = null;
+// The cat the main screen shows on the slow line: cat index 4, whose files
+// are in neko/Neko_CHR005/.
+const CENTRE_CAT = { index: '4', folder: 'neko/Neko_CHR005/' };
+const CATS_COMING = /^ねこを よみこみ中… \d+%$/;
+
+describe('a first visit on a slow line', () => {
+  let releaseCats;
+  const catsHeld = new Promise((resolve) => (releaseCats = resolve));
+  const held = (name) => name.startsWith('/assets/neko/') && !name.startsWith('/assets/' + CENTRE_CAT.folder);
+
+  before(async () => {
+    assert.ok(playedSave, 'the visit above left a save');
+    const save = JSON.parse(playedSave);
+    save.values.CEN0 = ['s', CENTRE_CAT.index];
+    save.values['CAT' + CENTRE_CAT.index] = ['s', '1'];
+    server = await serve(SITE, 0, '127.0.0.1', { hold: (name) => (held(name) ? catsHeld : null) });
+    baseUrl = `http://127.0.0.1:${server.address().port}/`;
+    browser = await chromium.launch({ executablePath: process.env.PURRLUX_CHROMIUM || '/usr/bin/chromium' });
+    context = await browser.newContext(PHONE);
+    await context.addInitScript((text) => {
+      if (!localStorage.getItem('purrlux.save')) localStorage.setItem('purrlux.save', text);
+    }, JSON.stringify(save));
+    page = await context.newPage();
+    page.on('pageerror', (e) => console.error('page error: ' + e.message));
+  });
+
+  after(async () => {
+    releaseCats();
+    await browser?.close();
+    server?.close();
+  });
+
+  test('the title and the main screen play before the cats are in; the book and the draw wait', async () => {
+    await page.goto(baseUrl);
+    await until('the title', (s) => s.state === STATE_TITLE);
+    await page.waitForFunction(() => Module.purrlux.state.firstCatReady, null, { timeout: 30000 });
+    assert.equal(await page.evaluate(() => Module.purrlux.state.catsReady), false, 'the other cats are held back');
+
+    await press('openAction2');
+    const onTitle = await eventually('the message on the title', async () => {
+      const text = await labelText(1100);
+      return text ? { text, state: (await stats()).state } : null;
+    });
+    assert.match(onTitle.text, CATS_COMING);
+    assert.equal(onTitle.state, STATE_TITLE, 'the book stays closed');
+
+    await press('openAction1');
+    await until('the main screen', (s) => s.state === STATE_MAIN);
+    const files = await page.evaluate((folder) => ({
+      centre: Module.FS.analyzePath('/assets/' + folder).exists,
+      other: Module.FS.analyzePath('/assets/neko/Neko_CHR001/').exists,
+    }), CENTRE_CAT.folder);
+    assert.deepEqual(files, { centre: true, other: false }, 'only the main screen\'s cat is in');
+    const before = (await stats()).watts;
+    await mainButton('gacha_gamen');
+    await stroke(4);
+    await until('watts from strokes', (s) => s.watts > before, 10000);
+
+    await page.waitForTimeout(2500);  // the title's message has gone
+    await page.touchscreen.tap(...(await mainButton('gacha_gamen')));
+    const onMain = await eventually('the message on the main screen', async () => {
+      const text = await labelText(1100);
+      return text ? { text, state: (await stats()).state } : null;
+    });
+    assert.match(onMain.text, CATS_COMING);
+    assert.equal(onMain.state, STATE_MAIN, 'the draw screen waits for the cats');
+
+    releaseCats();
+    await catsReady();
+    assert.deepEqual(await page.evaluate(() => Module.purrlux.state.failed), []);
+    await page.touchscreen.tap(...(await mainButton('gacha_gamen')));
+    await until('the draw screen', (s) => s.state === STATE_DRAW, 10000);
   });
 });

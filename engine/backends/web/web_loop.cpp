@@ -180,6 +180,7 @@ bool Loop::onAnimationFrame(double nowMs) {
     const double dt = lastFrameMs_ < 0
                           ? 1.0 / 60.0
                           : std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, Director::kMaxFrameSeconds);
+    stats_.lastIntervalMs = lastFrameMs_ < 0 ? -1 : nowMs - lastFrameMs_;
     lastFrameMs_ = nowMs;
     frame(dt);
     return true;
@@ -192,9 +193,13 @@ void Loop::frame(double dt) {
     renderer_.render(list_, viewport(), {0, 0, 0, 255});
     // No threads here: a frame decodes one prefetched picture or uploads one
     // decoded before, so a screen's first frame finds its pictures ready.
+    // A decode (a big picture takes 25-35 ms in Chromium) waits for a frame
+    // with little work of its own, never the very first ones, whose GL work
+    // (shader compiles, the first uploads) the browser finishes after them:
+    // the two together made the longest frames of the start.
     if (const TexturePtr ready = engine_.textures().takeDecodedPrefetch()) {
         renderer_.preload(*ready);
-    } else {
+    } else if (stats_.frames >= kFramesBeforeDecodes && emscripten_get_now() - start < kDecodeAfterWorkMs) {
         engine_.textures().decodePrefetched();
     }
     const double cpu = (emscripten_get_now() - start) / 1000.0;

@@ -29,10 +29,19 @@ struct LoopStats {
     double lastCpuSeconds = 0;
     std::uint32_t lastDrawCalls = 0;
     double firstFrameAt = -1;  // ms since navigation (performance.now) of the first drawn frame
+    // Time from the previous animation frame to this one, as the player
+    // sees it (the frame's own work, the browser's and the page's tasks
+    // between frames); -1 on the first frame.
+    double lastIntervalMs = -1;
 };
 
 class Loop {
 public:
+    // The first frames run no prefetch decode, and later a frame runs one
+    // only when its own work took less than this.
+    static constexpr std::uint64_t kFramesBeforeDecodes = 3;
+    static constexpr double kDecodeAfterWorkMs = 6.0;
+
     // The canvas is a CSS selector ("#canvas").
     Loop(Engine& engine, Application& app, std::string canvas);
     ~Loop();
