@@ -224,6 +224,18 @@ TEST_F(DesktopHostTest, SharingKeepsThePictureOpensTheSharePageAndCyclesTheApp) 
     EXPECT_TRUE(engine_->log().contains("no picture to share"));
 }
 
+// The desktop has every cat on disk; the browser's page answers through the hook.
+TEST_F(DesktopHostTest, CatFilesAreAllInUnlessThePageSaysHowFarTheyAre) {
+    EXPECT_TRUE(purrlux::cAssetHelper::catDataReady());
+    purrlux::DesktopHostHooks hooks;
+    hooks.catDataPercent = [] { return 37; };
+    purrlux::setHost(nullptr);
+    host_.emplace(purrlux::DesktopHostOptions{}, hooks);
+    purrlux::setHost(&host_->registry());
+    EXPECT_EQ(purrlux::cAssetHelper::catDataPercent(), 37);
+    EXPECT_FALSE(purrlux::cAssetHelper::catDataReady());
+}
+
 TEST(DesktopHostHelpers, AddressesAreEncodedAsOneValue) {
     struct Case {
         std::string in, out;

@@ -129,5 +129,28 @@ TEST_F(HostBridgeTest, VoidOperationsReachTheHost) {
     EXPECT_EQ(registry_.liveRefs(), 0u);
 }
 
+// A host that never mentions the cats' files has them all; a host's answer
+// outside 0..100 is held to it, and one of another shape counts as missing.
+TEST_F(HostBridgeTest, CatDataPercentIsAllInWithoutTheMethodAndHeldTo0To100) {
+    EXPECT_EQ(cAssetHelper::catDataPercent(), cAssetHelper::kAllIn);
+    EXPECT_TRUE(cAssetHelper::catDataReady());
+    addBoolean("getCatDataPercent", 1, kSigBoolean);
+    EXPECT_EQ(cAssetHelper::catDataPercent(), cAssetHelper::kAllIn) << "a method of another signature";
+
+    struct Case {
+        std::int32_t hostAnswer;
+        int expected;
+        bool ready;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{42, 42, false}, Case{99, 99, false}, Case{100, 100, true},
+                         Case{250, 100, true}, Case{-7, 0, false}}) {
+        registry_.addMethod(kHostActivityClass, "getCatDataPercent", kSigInt,
+                            HostRegistry::IntMethod([c] { return c.hostAnswer; }));
+        EXPECT_EQ(cAssetHelper::catDataPercent(), c.expected) << "host answer " << c.hostAnswer;
+        EXPECT_EQ(cAssetHelper::catDataReady(), c.ready) << "host answer " << c.hostAnswer;
+    }
+    EXPECT_EQ(registry_.liveRefs(), 0u);
+}
+
 }  // namespace
 }  // namespace purrlux
