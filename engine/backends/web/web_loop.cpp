@@ -1,6 +1,7 @@
 // The browser main loop (see web_loop.h).
 #include "web/web_loop.h"
 
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -124,7 +125,31 @@ bool Loop::createContext(std::string& error) {
     }
     context_ = context;
     emscripten_webgl_make_context_current(context);
-    return renderer_.init(gl::Flavor::Es2, error);
+    if (!renderer_.init(gl::Flavor::Es2, error)) return false;
+    warmUp();
+    return true;
+}
+
+// The browser's GL builds a program's pipeline for real at its first draw,
+// and the page's first composite waits for it: drawn once at launch (an
+// invisible textured quad of each blend, then glFinish) the first frame no
+// longer pays for it.
+void Loop::warmUp() {
+    Image pixel;
+    pixel.width = pixel.height = 1;
+    pixel.rgba.assign(4, 255);
+    const Texture texture("px-web-warm-up", std::move(pixel), false);
+    const Vertex quad[4] = {{0, 0, 0, 1, {255, 255, 255, 0}},
+                            {1, 0, 1, 1, {255, 255, 255, 0}},
+                            {1, 1, 1, 0, {255, 255, 255, 0}},
+                            {0, 1, 0, 0, {255, 255, 255, 0}}};
+    list_.clear();
+    list_.addQuad(&texture, BlendMode::Alpha, quad);
+    list_.addQuad(&texture, BlendMode::Additive, quad);
+    list_.addQuad(nullptr, BlendMode::Alpha, quad);
+    renderer_.render(list_, Viewport{}, {0, 0, 0, 255});
+    list_.clear();
+    glFinish();
 }
 
 Viewport Loop::viewport() const {

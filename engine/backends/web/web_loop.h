@@ -90,6 +90,7 @@ public:
     void setMouseDown(bool down) { mouseDown_ = down; }
 
 private:
+    void warmUp();
     void requestFrames();
     void frame(double dt);
 
