@@ -28,16 +28,17 @@ build_release_sim() {
 
 # Kills a scripted play at every commit, SQLite write and sync and at random
 # frames, and the desktop game in a window (a private Xvfb when there is no
-# display) a few times, and checks every store they leave
+# display) a few times early and late in the play, and checks every store
+# they leave
 # (tests/campaign/kill_campaign.py).
 kill_campaign() {
   build_release_sim
   cmake --build --preset release -j "$jobs" --target purrlux
   local args=(--sim build/release/tools/sim/purrlux-sim --desktop build/release/app/purrlux --jobs "$jobs")
   if [ "$1" = "full" ]; then
-    args+=(--kills 1000 --writes 1000000 --outside 50 --desktop-kills 10)
+    args+=(--kills 1000 --writes 1000000 --outside 50 --desktop-kills 10 --desktop-late 10 --desktop-measure)
   else
-    args+=(--kills 150 --writes 40 --outside 8 --desktop-kills 2)
+    args+=(--kills 150 --writes 40 --outside 8 --desktop-kills 2 --desktop-late 2)
   fi
   bash tests/desktop/run_with_display.sh python3 tests/campaign/kill_campaign.py "${args[@]}"
 }

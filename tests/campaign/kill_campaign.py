@@ -6,7 +6,10 @@ One reference run of the play (purrlux-sim --commit-log) says what every
 commit made durable and how many frames, writes and syncs the run has. Each
 kill then runs the same play with one of them chosen (--kill-at), or kills it
 from outside after a random delay (the simulator, or the desktop game in a
-window with --desktop), and checks:
+window with --desktop), and checks the points below. The window plays a
+stretch of the play between two of its restarts (Part), starting on the
+store the simulator leaves there, so a kill late in the play costs the
+window only its own stretch.
 
   1. the commits the killed run logged are the reference's first ones (the
      play is deterministic, so a kill point means the same moment every time);
@@ -14,7 +17,7 @@ window with --desktop), and checks:
      last logged commit or after the one that was under way: nothing
      committed is lost, nothing half-written shows (a kill right after commit
      N must leave exactly state N; the desktop game keeps no log, so its file
-     must be one of the reference's states);
+     must be one of the states of the simulator's run of its stretch);
   3. the save checker finds nothing in that file (purrlux-sim --check-store);
   4. the game starts on the file (after_kill.sim) a moment or hours after the
      last save, loads it without setting it aside, passes the checker in play,
@@ -98,6 +101,11 @@ def read_log(path):
         return commits, end
     with open(path, encoding="utf-8") as f:
         for line in f:
+            if not line.endswith("\n"):
+                # A kill from outside can cut the last line short: that
+                # commit may be durable without its line, which the state
+                # check allows (the commit under way).
+                break
             entry = json.loads(line)
             if entry.get("end"):
                 end = entry
@@ -106,9 +114,10 @@ def read_log(path):
     return commits, end
 
 
-def states_after(commits):
-    """The store after 0, 1, ... N commits, starting from an empty store."""
-    states = [{}]
+def states_after(commits, start=None):
+    """The store after 0, 1, ... N commits, starting from `start` (an empty
+    store by default)."""
+    states = [dict(start or {})]
     for commit in commits:
         state = dict(states[-1])
         for key, value in commit["changes"].items():
@@ -127,12 +136,52 @@ def differences(expected, found, limit=6):
     return len(diff), shown
 
 
+class Part:
+    """One stretch of the play between two of its restarts, as the desktop
+    game plays it: the window is far slower than the simulator, so a kill
+    late in the play starts the window where the stretch starts, on the store
+    the simulator leaves there (a restart loads nothing but the store). The
+    simulator plays the stretch once on that store for the states a kill in
+    it may leave."""
+
+    def __init__(self, index, script, prefix_store, start_state, now):
+        self.index = index
+        self.script = script
+        self.prefix_store = prefix_store  # None: a first start, no store yet
+        self.now = now  # the clock the stretch starts at (None: the default)
+        self.states = [start_state]
+        self.frames = 0
+        self.desktop_seconds = None  # measured with --desktop-measure
+
+    def store_for(self, folder):
+        """A fresh copy of the store the stretch starts on."""
+        store = os.path.join(folder, "save.sqlite")
+        if self.prefix_store:
+            for suffix in ("", "-wal"):
+                if os.path.exists(self.prefix_store + suffix):
+                    shutil.copyfile(self.prefix_store + suffix, store + suffix)
+        return store
+
+    def desktop_command(self, desktop, store):
+        now = ["--now", str(self.now)] if self.now is not None else []
+        return [desktop, "--script", self.script, "--store", store, *now]
+
+
+def cut_at_restarts(path):
+    """The play's lines, and the indices of its `restart` lines."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    return lines, [i for i, line in enumerate(lines) if line.strip() == "restart"]
+
+
 class Campaign:
     def __init__(self, sim, work, assets, desktop):
         self.sim = sim
         self.work = work
         self.assets = assets
         self.desktop = desktop
+        self.parts = []
+        self.desktop_ended = []  # desktop runs that ended before their kill
 
     def sim_command(self, *args):
         command = [self.sim]
@@ -156,6 +205,80 @@ class Campaign:
         self.states = states_after(commits)
         return end
 
+    def prepare_parts(self):
+        """The play cut at its restarts into the stretches the desktop kills
+        start from. Each stretch after the first starts on the store the
+        simulator leaves right before that restart, which must be a state of
+        the reference run, 10 s after its last save."""
+        lines, restarts = cut_at_restarts(PLAY)
+        starts = [0] + [r + 1 for r in restarts]
+        ends = restarts + [len(lines)]
+        folder = os.path.join(self.work, "parts")
+        os.makedirs(folder, exist_ok=True)
+        for index, (start, end) in enumerate(zip(starts, ends)):
+            script = os.path.join(folder, f"part{index}.sim")
+            with open(script, "w", encoding="utf-8") as f:
+                f.writelines(lines[start:end])
+            prefix_store, start_state, now = None, {}, None
+            if index > 0:
+                prefix = os.path.join(folder, f"before{index}.sim")
+                with open(prefix, "w", encoding="utf-8") as f:
+                    f.writelines(lines[: restarts[index - 1]])
+                prefix_store = os.path.join(folder, f"before{index}.sqlite")
+                log = os.path.join(folder, f"before{index}.jsonl")
+                self.run_sim(prefix_store, log, prefix)
+                commits, _ = read_log(log)
+                if [c["changes"] for c in commits] != [c["changes"] for c in self.commits[: len(commits)]]:
+                    sys.exit(f"the play before restart {index} commits what the reference run does not")
+                start_state = self.states[len(commits)]
+                if not start_state.get("saveTime"):
+                    sys.exit(f"the play before restart {index} left no saved time")
+                now = start_state["saveTime"][1] + 10
+            part = Part(index, script, prefix_store, start_state, now)
+            check_folder = tempfile.mkdtemp(prefix=f"part{index}-", dir=folder)
+            store, log = part.store_for(check_folder), os.path.join(check_folder, "commits.jsonl")
+            found = self.check_file(store, check_folder)["values"] if prefix_store else {}
+            if found != start_state:
+                count, shown = differences(start_state, found)
+                sys.exit(f"the store before restart {index} is not the reference's state: {count} keys ({shown})")
+            end = self.run_sim(store, log, script, now)
+            part.states = states_after(read_log(log)[0], start_state)
+            part.frames = end["frames"]
+            shutil.rmtree(check_folder, ignore_errors=True)
+            self.parts.append(part)
+        return self.parts
+
+    def run_sim(self, store, log, script, now=None):
+        clock = ["--now", str(now)] if now is not None else []
+        run = subprocess.run(
+            self.sim_command("--store", store, "--commit-log", log, *clock, script), capture_output=True, text=True
+        )
+        _, end = read_log(log)
+        if run.returncode != 0 or not end:
+            sys.exit(f"the simulator's run of {script} failed ({run.returncode}):\n{run.stderr}")
+        return end
+
+    def measure_desktop(self, part):
+        """Plays a whole stretch in the window: how long it takes (the kills
+        in it fall anywhere in that time), and whether it ends in the state
+        the simulator's run of it ends in."""
+        folder = tempfile.mkdtemp(prefix=f"desktop-part{part.index}-", dir=self.work)
+        store = part.store_for(folder)
+        command = part.desktop_command(self.desktop, store)
+        started = time.monotonic()
+        run = subprocess.run(command, capture_output=True, text=True)
+        part.desktop_seconds = time.monotonic() - started
+        failures = []
+        if run.returncode != 0:
+            failures.append(f"the window's run failed ({run.returncode}): {run.stderr.strip()[-2000:]}")
+        values = self.check_file(store, folder)["values"]
+        if values != part.states[-1]:
+            count, shown = differences(part.states[-1], values)
+            failures.append(f"the window ended the stretch {count} keys away from the simulator ({shown})")
+        if not failures:
+            shutil.rmtree(folder, ignore_errors=True)
+        return part, failures, " ".join(command)
+
     def check_file(self, store, folder):
         """The file as SQLite recovers it, read from a copy so the game later
         recovers the original itself."""
@@ -175,7 +298,9 @@ class Campaign:
         folder = tempfile.mkdtemp(prefix=f"{kind}-", dir=self.work)
         store, log = os.path.join(folder, "save.sqlite"), os.path.join(folder, "commits.jsonl")
         if kind == "desktop":
-            command = [self.desktop, "--script", PLAY, "--store", store]
+            part, delay = self.parts[value[0]], value[1]
+            store = part.store_for(folder)
+            command = part.desktop_command(self.desktop, store)
         else:
             command = self.sim_command("--store", store, "--commit-log", log)
             if kind != "outside":
@@ -183,7 +308,10 @@ class Campaign:
             command.append(PLAY)
         repro = " ".join(command)
         failures = []
-        if kind in ("outside", "desktop"):
+        if kind == "desktop":
+            if kill_after(command, delay) != -signal.SIGKILL:
+                self.desktop_ended.append(plan)
+        elif kind == "outside":
             kill_after(command, value)
         else:
             returncode = subprocess.run(command, capture_output=True).returncode
@@ -194,10 +322,10 @@ class Campaign:
         values = found["values"]
         if kind == "desktop":
             # The window keeps no commit log: the file must be one of the
-            # states the reference run committed.
-            k = next((n for n, state in enumerate(self.states) if state == values), None)
+            # states the simulator's run of the stretch committed.
+            k = next((n for n, state in enumerate(part.states) if state == values), None)
             if k is None:
-                failures.append("the file is none of the states the reference run committed")
+                failures.append(f"the file is none of the states the simulator's run of part {part.index} committed")
                 k = 0
         else:
             logged, _ = read_log(log)
@@ -265,7 +393,39 @@ def kill_after(command, seconds):
     return process.returncode
 
 
-def plans(end, reference_seconds, args, rng):
+def desktop_window(part, args):
+    """How far into a stretch a desktop kill may fall: all of it once
+    measured, else the first --desktop-seconds (no more than the stretch's
+    game time, so the kill falls before its end)."""
+    if part.desktop_seconds is not None:
+        return part.desktop_seconds
+    return min(args.desktop_seconds, max(1.0, part.frames / 60))
+
+
+def desktop_plans(parts, args, rng):
+    """Desktop kills: --desktop-kills in the first stretch (the first save,
+    the title, the tutorial, the purchases), --desktop-late in the stretches
+    after the play's restarts (the draws, the book, the time away, options,
+    the data reset and the new game after it), each stretch as likely as its
+    share of the time."""
+    chosen = []
+    first = desktop_window(parts[0], args)
+    chosen += [("desktop", (0, round(rng.uniform(0.5, first), 3))) for _ in range(args.desktop_kills)]
+    late = parts[1:]
+    if late and args.desktop_late:
+        windows = [desktop_window(part, args) for part in late]
+        for part in rng.choices(late, weights=windows, k=args.desktop_late):
+            chosen.append(("desktop", (part.index, round(rng.uniform(0.5, desktop_window(part, args)), 3))))
+    return chosen
+
+
+def describe(kind, value):
+    if kind == "desktop":
+        return f"desktop:part{value[0]}@{value[1]}s"
+    return f"{kind}:{value}"
+
+
+def plans(end, reference_seconds, parts, args, rng):
     """Every commit, every sync, writes and frames (all or a sample), and
     kills from outside and of the desktop game, up to the number asked for."""
     chosen = [("commit", n) for n in range(1, end["commits"] + 1)]
@@ -276,9 +436,7 @@ def plans(end, reference_seconds, args, rng):
     chosen += [("write", n) for n in writes]
     chosen += [("outside", round(rng.uniform(0, reference_seconds), 3)) for _ in range(args.outside)]
     if args.desktop:
-        # The window plays far slower than the simulator: its kills fall in
-        # the first seconds (the first save, the title, the tutorial).
-        chosen += [("desktop", round(rng.uniform(0.5, args.desktop_seconds), 3)) for _ in range(args.desktop_kills)]
+        chosen += desktop_plans(parts, args, rng)
     if args.every_frame:
         chosen += [("frame", n) for n in range(1, end["frames"] + 1)]
     else:
@@ -295,8 +453,14 @@ def main():
     parser.add_argument("--writes", type=int, default=40, help="SQLite writes to kill at (all if more)")
     parser.add_argument("--outside", type=int, default=8, help="kills from outside at a random moment")
     parser.add_argument("--desktop", help="the desktop game (purrlux), killed from outside under a display")
-    parser.add_argument("--desktop-kills", type=int, default=2, help="kills of the desktop game")
-    parser.add_argument("--desktop-seconds", type=float, default=20, help="the latest moment of a desktop kill")
+    parser.add_argument("--desktop-kills", type=int, default=2, help="desktop kills in the play's first stretch")
+    parser.add_argument("--desktop-late", type=int, default=2,
+                        help="desktop kills in the stretches after the play's restarts")
+    parser.add_argument("--desktop-seconds", type=float, default=20,
+                        help="the latest moment of a desktop kill in its stretch, unless measured")
+    parser.add_argument("--desktop-measure", action="store_true",
+                        help="play every stretch in the window once first (checked against the simulator), "
+                             "so the desktop kills fall anywhere in it")
     parser.add_argument("--every-frame", action="store_true", help="kill at every frame of the play")
     parser.add_argument("--seed", type=int, default=1, help="picks the random frames, writes and delays")
     parser.add_argument("--jobs", type=int, default=2)
@@ -311,22 +475,32 @@ def main():
     end = campaign.reference()
     reference_seconds = time.monotonic() - started
     rng = random.Random(args.seed)
-    chosen = plans(end, reference_seconds, args, rng)
+    failed = 0
+    parts = campaign.prepare_parts() if desktop else []
+    if desktop and args.desktop_measure:
+        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            for part, failures, repro in pool.map(campaign.measure_desktop, parts):
+                print(f"kill campaign: the window plays part {part.index} ({part.frames} frames) "
+                      f"in {part.desktop_seconds:.1f} s", flush=True)
+                if failures:
+                    failed += 1
+                    print(f"FAIL desktop part {part.index} played through\n  " + "\n  ".join(failures) +
+                          f"\n  reproduce: {repro}", flush=True)
+    chosen = plans(end, reference_seconds, parts, args, rng)
     print(f"kill campaign: the play has {end['frames']} frames, {end['commits']} commits, "
           f"{end['writes']} SQLite writes and {end['syncs']} syncs; {len(chosen)} kills, seed {args.seed}",
           flush=True)
 
-    failed = 0
     covered = set()
     desktop_states = []
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for plan, failures, repro, logged in pool.map(campaign.kill_once, chosen):
             covered.add(logged)
             if plan[0] == "desktop":
-                desktop_states.append(logged)
+                desktop_states.append((plan[1][0], logged))
             if failures:
                 failed += 1
-                print(f"FAIL {plan[0]}:{plan[1]}, restarted {plan[2]} s after the last save "
+                print(f"FAIL {describe(plan[0], plan[1])}, restarted {plan[2]} s after the last save "
                       f"(after {logged} commits)\n  " + "\n  ".join(failures) +
                       f"\n  reproduce: {repro}", flush=True)
     kinds = {}
@@ -336,7 +510,11 @@ def main():
           f"{len(covered)} of {end['commits'] + 1} commit counts seen at a kill, {failed} failed, "
           f"{time.monotonic() - started:.1f} s")
     if desktop_states:
-        print(f"kill campaign: the desktop kills left the states after commits {sorted(desktop_states)}")
+        left = ", ".join(
+            f"part {p}: {sorted(k for q, k in desktop_states if q == p)}" for p in sorted({p for p, _ in desktop_states})
+        )
+        print(f"kill campaign: the desktop kills left the states after these commits of their part: {left}; "
+              f"{len(campaign.desktop_ended)} of {len(desktop_states)} runs ended before their moment")
     if not args.work and failed == 0:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0
