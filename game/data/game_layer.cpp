@@ -110,6 +110,20 @@ GameLayer::GameLayer() {
     copyTable(kiraNames, kKiraNames);
 }
 
+FacilityOutputInputs GameLayer::outputInputs() const {
+    FacilityOutputInputs in;
+    for (int i = 0; i < kShisetsuCount && i < static_cast<int>(_shisetsu.size()); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        in.levels[k] = _shisetsu[k].level;
+        in.output[k] = _shisetsu[k].output;
+        in.bonusAdd[k] = bonusAdd[i];
+        in.bonusMul[k] = bonusMul[i];
+        in.bonusPerLevel[k] = bonusPerLevel[i];
+    }
+    in.bonusAll = bonusAll;
+    return in;
+}
+
 void GameLayer::shisetsuInit() {
     // 1. Flow flags and the start state.
     _passtime = 0;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "game/data/catalogue_data.h"
+#include "game/data/facility_rules.h"
 #include "game/data/records.h"
 #include "game/data/reused_action.h"
 #include "px/armature.h"
@@ -57,6 +58,9 @@ public:
     // Puts every runtime and saved value into its new-game state. The
     // catalogue tables (and their onSale/bought/cleared flags) are untouched.
     void shisetsuInit();
+    // What the outputs per tap and per second follow from (facility_rules.h):
+    // the facilities' levels and outputs and the bonuses of the shop items.
+    FacilityOutputInputs outputInputs() const;
 
     // ---- start-up ------------------------------------------------------------
     void update_logo();      // state 11, every frame

@@ -1,7 +1,8 @@
 // The save's consistency rules over a plain store: what every committed
 // state must look like, whenever the process was killed. Tests, the
 // simulator and the crash campaign run it on real stores; the load repairs
-// what it can derive (the sale count) so old damage heals.
+// what it can derive (the sale count, the lamp and socket, a damaged output)
+// so old damage heals.
 #pragma once
 
 #include <span>

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/data/facility_rules.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/data/save_check.h"
@@ -529,6 +530,29 @@ bool repairLampAndSocket(GameLayer& g) {
     return repaired;
 }
 
+// The outputs per tap and per second follow from the levels and bonuses,
+// which are loaded by now. An output the game can keep is taken as saved
+// (every purchase writes it with what it follows from); a damaged one
+// (missing, another type, NaN, out of range) is what they give, not its
+// clamped or new-game value: 0 per second would stop the player earning
+// until the next purchase.
+void loadOutput(GameLayer& g, SaveId id, double derived, Repairs& repairs) {
+    const SaveEntry& entry = saveEntry(id);
+    const double used = repairedValue(entry, 0, derived);
+    std::string found;
+    if (!storedAsWritten(entry, 0, found)) {
+        px::engine().log().printf(px::Log::Level::Warn, kLogTag, "%s: %s -> %g", entry.pattern, found.c_str(),
+                                  used);
+    } else if (const double stored = readSaveKey(id); !inSaveRange(entry, stored)) {
+        logRepair(entry.pattern, stored, used);
+    } else {
+        setRecordValue(g, id, 0, stored);
+        return;
+    }
+    setRecordValue(g, id, 0, used);
+    repairs.emplace_back(id, 0);
+}
+
 // A load that had to repair the save keeps the save as it was beside it,
 // then writes the repaired keys back in one commit: nothing the player had
 // is lost, and the store is sound from this start on, not only from the
@@ -575,6 +599,9 @@ void GameLayer::dataload() {
             case SaveId::BgChoice:
                 bgChoice = loadBackgroundChoice(*this, repairs);
                 break;
+            case SaveId::PerTap:
+            case SaveId::PerSecond:
+                break;  // once the levels and bonuses they follow from are in
             default:
                 for (int i = 0; i < entry.count; ++i) {
                     if ((!isFacilityKey(entry.id) || i < facilityCount()) && loadKey(*this, entry, i))
@@ -582,12 +609,15 @@ void GameLayer::dataload() {
                 }
         }
     }
+    const FacilityOutputInputs in = outputInputs();
+    loadOutput(*this, SaveId::PerTap, tapOutput(in), repairs);
+    loadOutput(*this, SaveId::PerSecond, perSecondOutput(in), repairs);
     if (repairSaleCount(*this)) repairs.emplace_back(SaveId::SellItems, 0);
+    // After the outputs: the lamp follows the watts per second.
     if (repairLampAndSocket(*this)) {
         repairs.emplace_back(SaveId::LightOn, 0);
         repairs.emplace_back(SaveId::SocketShown, 0);
     }
-    // The outputs per tap and per second are taken as saved, not recomputed.
     healRepairedSave(*this, repairs);
 }
 

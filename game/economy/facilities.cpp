@@ -71,20 +71,6 @@ std::string priceText(double price) {
     return text;
 }
 
-FacilityOutputInputs outputInputs(const GameLayer& layer) {
-    FacilityOutputInputs in;
-    for (int i = 0; i < kShisetsuCount && i < static_cast<int>(GameLayer::_shisetsu.size()); ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        in.levels[k] = GameLayer::_shisetsu[k].level;
-        in.output[k] = GameLayer::_shisetsu[k].output;
-        in.bonusAdd[k] = layer.bonusAdd[i];
-        in.bonusMul[k] = layer.bonusMul[i];
-        in.bonusPerLevel[k] = layer.bonusPerLevel[i];
-    }
-    in.bonusAll = layer.bonusAll;
-    return in;
-}
-
 bool facilitiesReady() {
     return GameLayer::_shisetsu.size() >= static_cast<std::size_t>(kShisetsuCount);
 }
@@ -134,7 +120,7 @@ void GameLayer::topAction9() {
 }
 
 void GameLayer::recalcOutput() {
-    const FacilityOutputInputs in = outputInputs(*this);
+    const FacilityOutputInputs in = outputInputs();
     _plustap = tapOutput(in);
     // The count-up starts from the value shown before this change, unless one
     // is already running (it then retargets from where it is).
@@ -452,7 +438,7 @@ void GameLayer::midAction3() {
 
 void GameLayer::showShiListview() {
     if (!facilitiesReady()) return;
-    const FacilityOutputInputs in = outputInputs(*this);
+    const FacilityOutputInputs in = outputInputs();
     const int levelSum = facilityLevelSum(in);
 
     std::shared_ptr<px::ListView> list = px::ListView::create({600, 650});

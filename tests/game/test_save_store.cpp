@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -518,7 +519,9 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
     EXPECT_EQ(layer->hiyoRate, 1.4);
     EXPECT_EQ(GameLayer::_shisetsu[4].cost, layer->shisetsuBaseCost[4]);
     EXPECT_EQ(GameLayer::_shisetsu[5].cost, layer->shisetsuBaseCost[5]);
-    EXPECT_EQ(GameLayer::_plustap, 0.0);
+    // Damaged outputs are what the repaired levels give: 101 taps' worth of
+    // facility 0, and nothing per second without facilities.
+    EXPECT_DOUBLE_EQ(GameLayer::_plustap, 101 * 0.2);
     EXPECT_EQ(layer->bonusMul[3], 1e12);
     EXPECT_EQ(GameLayer::_result[0], 0.0);
     EXPECT_EQ(GameLayer::_watnow, 0.0);
@@ -529,8 +532,6 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
     const std::vector<std::string> expectedLines = {
         "TUT1: 40 -> 7",
         "DAT0: -inf -> 0",
-        "DAT1: -4 -> 0",
-        "DAT2: nan -> 0",
         "DAT3: -20 -> 0",
         "SEL0: 500 -> 96",
         "SHI0lev: 5000 -> 100",
@@ -546,6 +547,8 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
         "CAT3: 9 -> 4",
         "CAT280: -1 -> 0",
         "CEN0: -5 -> 9999",
+        "DAT1: -4 -> 20.2",
+        "DAT2: nan -> 0",
         "SEL0: 96 -> 0",
         "the save was repaired; as it was, it is kept as memory copy 1 (repaired)"};
     std::vector<std::string> lines = saveLog();
@@ -558,6 +561,62 @@ TEST_F(SaveStoreTest, OutOfRangeValuesLoadRepaired) {
         } else {
             EXPECT_EQ(lines[i], expectedLines[i]);
         }
+    }
+}
+
+// An output is derived: a damaged one is what the levels and bonuses give
+// (not 0, which would stop the earning until the next purchase), logged,
+// and written back so the store passes the checker from this start on.
+TEST_F(SaveStoreTest, DamagedOutputsAreComputedAgainFromTheLevels) {
+    // A played game with levels and bonuses in three facilities, saved.
+    const auto savePlayed = [] {
+        auto played = newGame();
+        GameLayer::_shisetsu[0].level = 4;
+        GameLayer::_shisetsu[2].level = 3;
+        GameLayer::_shisetsu[5].level = 7;
+        played->bonusMul[2] = 1.5;
+        played->bonusAdd[5] = 2;
+        played->bonusPerLevel[2] = 0.25;
+        played->bonusAll = 0.1;
+        played->lightOn = true;
+        played->recalcOutput();
+        fullSave(*played);
+    };
+    savePlayed();
+    const double tap = GameLayer::_plustap;
+    const double perSecond = GameLayer::_plussec;
+    ASSERT_GT(perSecond, 0);
+
+    const struct {
+        const char* key;
+        std::function<void(px::KeyValueStore&)> damage;
+        const char* found;
+    } cases[] = {
+        {"DAT2", [](px::KeyValueStore& s) { s.setDouble("DAT2", std::nan("")); }, "nan"},
+        {"DAT2", [](px::KeyValueStore& s) { s.erase("DAT2"); }, "missing"},
+        {"DAT2", [](px::KeyValueStore& s) { s.setString("DAT2", "12"); }, "a string"},
+        {"DAT2", [](px::KeyValueStore& s) { s.setDouble("DAT2", -1); }, "-1"},
+        {"DAT1", [](px::KeyValueStore& s) { s.setDouble("DAT1", 1e300); }, "1e+300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.found);
+        savePlayed();
+        c.damage(store());
+        engine_.log().takeRecent();
+
+        auto layer = loadedGame();
+        EXPECT_DOUBLE_EQ(GameLayer::_plustap, tap);
+        EXPECT_DOUBLE_EQ(GameLayer::_plussec, perSecond);
+        const double expected = std::string(c.key) == "DAT1" ? tap : perSecond;
+        char line[64];
+        std::snprintf(line, sizeof line, "%s: %s -> %g", c.key, c.found, expected);
+        std::vector<std::string> lines;
+        for (const px::Log::Line& logged : engine_.log().takeRecent())
+            if (logged.tag == "save") lines.push_back(logged.text);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), line);
+        EXPECT_DOUBLE_EQ(store().getDouble(c.key), expected);
+        EXPECT_EQ(describeProblems(checkSave(store())), "");
     }
 }
 

@@ -28,12 +28,15 @@ bool isStaleOutput(const SaveProblem& problem) {
     return problem.what.find("the levels and bonuses give") != std::string::npos;
 }
 
-bool feedsOutputs(const std::string& key) {
+bool isOutput(const std::string& key) {
+    const std::optional<SaveKeyRef> ref = findSaveKey(key);
+    return ref && (ref->entry->id == SaveId::PerTap || ref->entry->id == SaveId::PerSecond);
+}
+
+bool outputSource(const std::string& key) {
     const std::optional<SaveKeyRef> ref = findSaveKey(key);
     if (!ref) return false;
     switch (ref->entry->id) {
-        case SaveId::PerTap:
-        case SaveId::PerSecond:
         case SaveId::FacilityLevel:
         case SaveId::BonusAdd:
         case SaveId::BonusMul:

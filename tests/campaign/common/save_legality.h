@@ -17,12 +17,17 @@ namespace purrlux::campaign {
 bool legalForTheGame(const SaveEntry& entry, const std::optional<px::StoreValue>& value);
 
 // The outputs per tap and per second are stored values the load takes as
-// saved, never recomputed: a store whose levels, bonuses or outputs were
-// damaged keeps outputs that no longer match them. True for the checker's
-// complaint about that (and only that).
+// saved when it can keep them, and computes again from the levels and
+// bonuses only when they are damaged: a store whose levels or bonuses were
+// damaged, or whose outputs were changed to other legal values, keeps
+// outputs that no longer match. True for the checker's complaint about that
+// (and only that).
 bool isStaleOutput(const SaveProblem& problem);
 
-// Whether a key feeds the outputs (facility levels, bonuses, the outputs).
-bool feedsOutputs(const std::string& key);
+// Whether a key is one of the outputs ("DAT1", "DAT2").
+bool isOutput(const std::string& key);
+
+// Whether a key is one the outputs follow from (facility levels, bonuses).
+bool outputSource(const std::string& key);
 
 }  // namespace purrlux::campaign

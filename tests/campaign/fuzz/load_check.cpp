@@ -1,5 +1,6 @@
 #include "tests/campaign/fuzz/load_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -97,8 +98,13 @@ std::vector<std::string> loadStoreAndCheck(std::string_view storeText) {
     }
     addAll(problems, "after the load: ", stateProblems(*first));
     fullSave(*first);
+    // An output kept as saved may disagree with damaged levels or bonuses; a
+    // damaged one is computed again from them and must agree.
+    const auto damagedOutput = [&](const std::string& key) {
+        return isOutput(key) && std::find(damaged.begin(), damaged.end(), key) != damaged.end();
+    };
     for (const SaveProblem& bad : checkSave(engine.store())) {
-        if (!isStaleOutput(bad))
+        if (!isStaleOutput(bad) || damagedOutput(bad.key))
             problems.push_back("the save made after the load: " + bad.key + ": " + bad.what);
     }
     const std::map<std::string, px::StoreValue> saved = engine.store().all();

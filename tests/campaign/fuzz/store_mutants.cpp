@@ -161,7 +161,7 @@ struct Mutant {
     std::string what;
     Expect expect = Expect::Survives;
     std::vector<std::string> keys;  // the keys it damaged
-    bool outputsAsSaved = false;    // it touched what the outputs derive from
+    bool outputsAsSaved = false;    // outputs kept as saved may no longer match what they follow from
 };
 
 // The value the store reads back from a row (sqlite_store.cpp's decoding);
@@ -184,12 +184,16 @@ std::optional<px::StoreValue> storedValue(const Row& row) {
     return std::nullopt;
 }
 
-// Keeps the key when the game cannot keep its value as it now is.
+// Keeps the key when the game cannot keep its value as it now is. A damaged
+// output is computed again from the levels and bonuses, so it matches them;
+// one changed to another legal value, or a changed level or bonus, leaves
+// outputs that do not.
 void noteDamage(Mutant& mutant, const Row& row) {
-    if (purrlux::campaign::feedsOutputs(row.key)) mutant.outputsAsSaved = true;
     const std::optional<purrlux::SaveKeyRef> ref = purrlux::findSaveKey(row.key);
-    if (ref && !purrlux::campaign::legalForTheGame(*ref->entry, storedValue(row)))
-        mutant.keys.push_back(row.key);
+    const bool kept = !ref || purrlux::campaign::legalForTheGame(*ref->entry, storedValue(row));
+    if (purrlux::campaign::outputSource(row.key) || (purrlux::campaign::isOutput(row.key) && kept))
+        mutant.outputsAsSaved = true;
+    if (!kept) mutant.keys.push_back(row.key);
 }
 
 class Mutator {
@@ -327,7 +331,7 @@ private:
             if (rows[i].key == "Version") mutant.expect = Expect::Replaced;
             mutant.what += " " + rows[i].key;
             mutant.keys.push_back(rows[i].key);
-            if (purrlux::campaign::feedsOutputs(rows[i].key)) mutant.outputsAsSaved = true;
+            if (purrlux::campaign::outputSource(rows[i].key)) mutant.outputsAsSaved = true;
             rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
         }
         if (mutant.expect == Expect::Replaced) mutant.keys.clear();
