@@ -78,6 +78,8 @@ bool BackgroundBackups::request(px::Engine& engine, const std::string& reason) {
     if (!flushedCompleteSave(engine)) return false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        // The waiting copy has not opened the save yet: it copies what the
+        // flush above made durable, so it stands for this request too.
         if (queued_) return false;
         queued_ = Job{localNow(engine), reason};
     }

@@ -52,7 +52,11 @@ public:
     BackgroundBackups& operator=(const BackgroundBackups&) = delete;
 
     // False when nothing was queued: no complete save, or the previous copy
-    // is still waiting to start (it will copy the newer state anyway).
+    // is still waiting to start. Dropping that second request loses nothing:
+    // this call has already flushed the store, and the waiting copy reads
+    // the file when it starts, so it holds everything the second one would
+    // have (a second copy would be the same save under a later name, taking
+    // a place among the backups kept).
     bool request(px::Engine& engine, const std::string& reason);
     // Writes the lines of finished copies to `log`; one atomic read when
     // there are none, so it is called every frame.
