@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "game/core/screen_parts.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "px/engine.h"
@@ -124,8 +125,7 @@ bool GameLayer::init() {
     engine.textures().prefetch(kLogoFile);
     for (const char* picture : kTitlePictures) engine.textures().prefetch(picture);
     // The main screen is laid out under the title, on the saved background.
-    const int background = bgChoice >= 0 && bgChoice < kBackgroundCount ? bgChoice : 0;
-    engine.textures().prefetch("bg/" + bgNames[background] + ".png");
+    engine.textures().prefetch(backgroundFile(*this, ""));
     engine.fonts().prefetchBitmapFont(kBitmapFont);
 
     px::Audio& audio = engine.audio();

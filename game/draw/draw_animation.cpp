@@ -547,12 +547,11 @@ void GameLayer::gacha_end() {
     setScreenCaption(*this, screenTitles[STATE_DRAW]);
     if (titleBoard) titleBoard->setLocalZOrder(kZRaisedTitle);
 
-    const int choice = bgChoice >= 0 && bgChoice < kBackgroundCount ? bgChoice : 0;
-    std::shared_ptr<px::Sprite> bg = px::Sprite::create("bg/" + bgNames[choice] + ".png");
+    std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
     bg->setPosition(w / 2, 480);
     addChild(bg, kZSubBackground);
     subBg = bg;
-    std::shared_ptr<px::Sprite> cover = px::Sprite::create("bg/" + bgNames[choice] + "_cover.png");
+    std::shared_ptr<px::Sprite> cover = px::Sprite::create(backgroundFile(*this, "_cover"));
     cover->setPosition(w / 2, 810);
     addChild(cover, kZSubCover);
     subCover = cover;

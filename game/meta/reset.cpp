@@ -3,6 +3,7 @@
 // save so an interrupted reset leaves the old save or the complete new one.
 #include <string>
 
+#include "game/core/screen_parts.h"
 #include "game/data/game_layer.h"
 #include "game/data/registry.h"
 #include "game/meta/buttons.h"
@@ -117,7 +118,9 @@ void GameLayer::data_clear() {
     }
 
     if (bgSprite) bgSprite->removeFromParent(true);
-    std::shared_ptr<px::Sprite> bg = px::Sprite::create("bg/" + bgNames[bgChoice] + ".png");
+    // The new-game values above chose the default background; the picture
+    // is still looked up through the range-checked name.
+    std::shared_ptr<px::Sprite> bg = px::Sprite::create(backgroundFile(*this, ""));
     bg->setPosition(w / 2, 480);
     addChild(bg, kBackgroundZ);
     bgSprite = bg;
