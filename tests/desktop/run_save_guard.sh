@@ -5,19 +5,10 @@
 # data folder that cannot be written plays on and says so.
 #   run_save_guard.sh PURRLUX PURRLUX_SIM WORK_DIR
 set -euo pipefail
-purrlux="$1"
-sim="$2"
-work="$3"
-
-rm -rf "$work"
-mkdir -p "$work"
+source "$(dirname "${BASH_SOURCE[0]}")/save_script_common.sh"
 export XDG_DATA_HOME="$work/data" XDG_PICTURES_DIR="$work/pictures"
 store="$work/save.db"
 play() { "$purrlux" --store "$1" --no-video --no-open "${@:2}"; }
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 echo "== a second copy on one save"
 "$purrlux" --store "$store" --no-video --no-open --frames 100000 --verbose 2>"$work/first.err" &

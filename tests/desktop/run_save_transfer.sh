@@ -5,15 +5,7 @@
 # is refused naming the key and line with the save unchanged.
 #   run_save_transfer.sh PURRLUX PURRLUX_SIM WORK_DIR
 set -euo pipefail
-purrlux="$1"
-sim="$2"
-work="$3"
-rm -rf "$work"
-mkdir -p "$work"
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/save_script_common.sh"
 
 played="$work/played.db"
 "$sim" --store "$played" - >/dev/null <<'SIM'
