@@ -395,27 +395,37 @@ def kill_after(command, seconds):
 
 def desktop_window(part, args):
     """How far into a stretch a desktop kill may fall: all of it once
-    measured, else the first --desktop-seconds (no more than the stretch's
-    game time, so the kill falls before its end)."""
+    measured (less the last tenth, where a slower run may already have
+    ended), else the first --desktop-seconds, and no more than the stretch's
+    game time and the window's start-up of about 3 s, so that most kills
+    fall before its end."""
     if part.desktop_seconds is not None:
-        return part.desktop_seconds
-    return min(args.desktop_seconds, max(1.0, part.frames / 60))
+        return 0.9 * part.desktop_seconds
+    return min(args.desktop_seconds, part.frames / 60 + 3)
 
 
 def desktop_plans(parts, args, rng):
     """Desktop kills: --desktop-kills in the first stretch (the first save,
     the title, the tutorial, the purchases), --desktop-late in the stretches
     after the play's restarts (the draws, the book, the time away, options,
-    the data reset and the new game after it), each stretch as likely as its
-    share of the time."""
+    the data reset and the new game after it): each of them once, then each
+    as likely as its share of the time."""
     chosen = []
     first = desktop_window(parts[0], args)
     chosen += [("desktop", (0, round(rng.uniform(0.5, first), 3))) for _ in range(args.desktop_kills)]
     late = parts[1:]
-    if late and args.desktop_late:
+    if late and args.desktop_late > 0:
+        # Every later stretch once (the short one with the data reset too),
+        # the rest by their share of the time.
         windows = [desktop_window(part, args) for part in late]
-        for part in rng.choices(late, weights=windows, k=args.desktop_late):
-            chosen.append(("desktop", (part.index, round(rng.uniform(0.5, desktop_window(part, args)), 3))))
+        picked = late[: args.desktop_late]
+        picked += rng.choices(late, weights=windows, k=max(0, args.desktop_late - len(late)))
+        for part in picked:
+            window = desktop_window(part, args)
+            # Unmeasured, the window is short: its later half gets past the
+            # window's own start-up into the stretch.
+            earliest = 0.5 if part.desktop_seconds is not None else window / 2
+            chosen.append(("desktop", (part.index, round(rng.uniform(earliest, window), 3))))
     return chosen
 
 
