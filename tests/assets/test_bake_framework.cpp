@@ -160,7 +160,7 @@ TEST(SheetPacker, PlacesEveryRectangleApartAndInsideTheSheet) {
     rects.reserve(61);
     for (int i = 0; i < 60; ++i) rects.push_back({8 + (i * 37) % 90, 6 + (i * 53) % 70});
     rects.push_back({700, 20});  // wider than most sheets tried
-    const bake::PackLayout layout = bake::packShelves(rects, 2, 1024);
+    const bake::PackLayout layout = bake::packSheet(rects, 2, 1024);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         EXPECT_GE(layout.x[i], 2);
         EXPECT_LE(layout.x[i] + rects[i].width + 2, layout.width);
@@ -172,9 +172,20 @@ TEST(SheetPacker, PlacesEveryRectangleApartAndInsideTheSheet) {
             EXPECT_TRUE(apart) << i << " overlaps " << j;
         }
     }
-    const bake::PackLayout again = bake::packShelves(rects, 2, 1024);
+    const bake::PackLayout again = bake::packSheet(rects, 2, 1024);
     EXPECT_EQ(again.x, layout.x);
     EXPECT_EQ(again.y, layout.y);
+}
+
+// One tall frame and many small ones: shelves leave the room beside the
+// tall frame empty; the small frames must fill it.
+TEST(SheetPacker, SmallFramesFillTheRoomBesideATallOne) {
+    std::vector<bake::PackInput> rects{{100, 400}};
+    for (int i = 0; i < 40; ++i) rects.push_back({50, 50});
+    const bake::PackLayout layout = bake::packSheet(rects, 0, 256);
+    const long long used = 100 * 400 + 40 * 50 * 50;
+    EXPECT_LE(static_cast<long long>(layout.width) * layout.height, used * 23 / 20)
+        << layout.width << "x" << layout.height;
 }
 
 TEST(Pack, SheetReadsBackWithEveryFrameAndItsPixels) {
@@ -207,6 +218,54 @@ TEST(Pack, SheetReadsBackWithEveryFrameAndItsPixels) {
     EXPECT_TRUE(reader.log.recent().empty());
     const bake::PackReport report = pack.finish();
     EXPECT_EQ(report.fallbackFrames, 2u);
+}
+
+// A frame mostly transparent keeps only its visible part and one clear
+// pixel around it; the plist says where that part sat in the picture.
+TEST(Pack, TrimmedSheetsKeepTheVisiblePartOfEachFrameAndWhereItSat) {
+    TempDir dir;
+    const bake::Manifest m = bake::Manifest::parse(kFixture);
+    bake::Pack pack(dir.path(), m);
+    bake::Surface spot(20, 10);  // a 4x3 red block at (5, 2)
+    {
+        bake::Canvas cr(spot);
+        cairo_set_source_rgba(cr, 1, 0, 0, 1);
+        cairo_rectangle(cr, 5, 2, 4, 3);
+        cairo_fill(cr);
+    }
+    std::vector<bake::Frame> frames;
+    frames.push_back({"a.png", std::move(spot)});
+    frames.push_back({"b.png", bake::Surface(8, 8)});         // shows nothing
+    frames.push_back({"extra.png", filled(7, 33, 0, 0, 1)});  // visible to its edges
+    pack.addSheet("ui/ui.plist", "ui/ui.png", std::move(frames), bake::Pack::FrameTrim::Trimmed);
+
+    Reader reader(dir.path());
+    ASSERT_TRUE(reader.frames.addSpriteFramesWithFile("ui/ui.plist"));
+    struct Case {
+        const char* name;
+        px::Size kept, source;
+        px::Vec2 offset;
+    };
+    const Case cases[] = {
+        {"a.png", {6, 5}, {20, 10}, {-3, 1.5f}},  // (4, 1) to (9, 5): its centre is 3 left, 1.5 up
+        {"b.png", {1, 1}, {8, 8}, {-3.5f, 3.5f}},
+        {"extra.png", {7, 33}, {7, 33}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto f = reader.frames.frame(c.name);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->rect.size, c.kept);
+        EXPECT_EQ(f->sourceSize, c.source);
+        EXPECT_EQ(f->offset, c.offset);
+    }
+    const auto a = reader.frames.frame("a.png");
+    const px::Image& sheet = a->texture->image();
+    const int ax = static_cast<int>(a->rect.minX()), ay = static_cast<int>(a->rect.minY());
+    EXPECT_EQ(sheet.at(ax + 1, ay + 1), (px::Color4B{255, 0, 0, 255})) << "the block's top-left";
+    EXPECT_EQ(sheet.at(ax + 4, ay + 3), (px::Color4B{255, 0, 0, 255})) << "its bottom-right";
+    EXPECT_EQ(sheet.at(ax, ay).a, 0) << "the clear margin";
+    EXPECT_EQ(sheet.at(ax + 5, ay + 4).a, 0);
 }
 
 TEST(Pack, ArmatureMovementsFollowTheManifest) {

@@ -58,7 +58,9 @@ void bakeArt(Pack& pack, const Manifest& manifest) {
                 if (it != collection.end()) frames.push_back({f.path, it->second.clone()});
             }
         }
-        pack.addSheet(sheet.plist, sheet.png, std::move(frames));
+        // Frames of plain sheets are drawn by sprites only, which honour a
+        // trimmed frame's offset; armature sheets keep whole frames.
+        pack.addSheet(sheet.plist, sheet.png, std::move(frames), Pack::FrameTrim::Trimmed);
     });
 
     // The shared armatures (the per-cat ones were written with their cats).

@@ -326,7 +326,50 @@ void Pack::addSheet(const std::string& plistPath, std::vector<Frame> frames) {
              std::move(frames));
 }
 
-void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, std::vector<Frame> frames) {
+namespace {
+
+struct PixelBounds {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The bounds of the pixels with any alpha, grown by `margin` and kept inside
+// the picture; one transparent pixel for a frame that shows nothing.
+PixelBounds visibleBounds(const Surface& picture, int margin) {
+    cairo_surface_flush(picture.get());
+    const unsigned char* data = cairo_image_surface_get_data(picture.get());
+    const int stride = cairo_image_surface_get_stride(picture.get());
+    const int w = picture.width(), h = picture.height();
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) return {0, 0, std::min(w, 1), std::min(h, 1)};
+    left = std::max(0, left - margin);
+    top = std::max(0, top - margin);
+    right = std::min(w - 1, right + margin);
+    bottom = std::min(h - 1, bottom + margin);
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// A plist number: integral values without a fraction, halves as ".5".
+std::string halfUnits(int twice) {
+    std::string whole = std::to_string(twice / 2);
+    if (twice % 2 == 0) return whole;
+    return (twice < 0 && twice / 2 == 0 ? "-" : "") + whole + ".5";
+}
+
+}  // namespace
+
+void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, std::vector<Frame> frames,
+                    FrameTrim trim) {
     if (directoryOf(plistPath) != directoryOf(pngPath))
         throw std::invalid_argument("sheet " + plistPath + " and its picture " + pngPath +
                                     " must share a directory");
@@ -350,19 +393,24 @@ void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, st
     // Name order makes the layout independent of the order frames were drawn in.
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.name < b.name; });
 
+    std::vector<PixelBounds> kept;
+    kept.reserve(frames.size());
+    for (const Frame& f : frames)
+        kept.push_back(trim == FrameTrim::Trimmed ? visibleBounds(f.image, 1)
+                                                  : PixelBounds{0, 0, f.image.width(), f.image.height()});
     std::vector<PackInput> sizes;
     sizes.reserve(frames.size());
-    for (const Frame& f : frames) sizes.push_back({f.image.width(), f.image.height()});
-    const PackLayout layout = packShelves(sizes, kSheetPadding);
+    for (const PixelBounds& b : kept) sizes.push_back({b.w, b.h});
+    const PackLayout layout = packSheet(sizes, kSheetPadding);
 
     Surface sheet(layout.width, layout.height);
     {
         Canvas canvas(sheet);
         cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            cairo_set_source_surface(canvas, frames[i].image.get(), layout.x[i], layout.y[i]);
-            cairo_rectangle(canvas, layout.x[i], layout.y[i], frames[i].image.width(),
-                            frames[i].image.height());
+            const PixelBounds& b = kept[i];
+            cairo_set_source_surface(canvas, frames[i].image.get(), layout.x[i] - b.x, layout.y[i] - b.y);
+            cairo_rectangle(canvas, layout.x[i], layout.y[i], b.w, b.h);
             cairo_fill(canvas);
         }
     }
@@ -371,11 +419,14 @@ void Pack::addSheet(const std::string& plistPath, const std::string& pngPath, st
     const pugi::xml_node frameDicts = Plist::addDict(plist.top(), "frames");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const int w = frames[i].image.width(), h = frames[i].image.height();
+        const PixelBounds& b = kept[i];
         const pugi::xml_node frame = Plist::addDict(frameDicts, frames[i].name);
-        Plist::addString(frame, "frame", plistRect(layout.x[i], layout.y[i], w, h));
-        Plist::addString(frame, "offset", "{0,0}");
+        Plist::addString(frame, "frame", plistRect(layout.x[i], layout.y[i], b.w, b.h));
+        // The kept part's centre from the picture's centre, y up.
+        Plist::addString(frame, "offset",
+                         "{" + halfUnits(2 * b.x + b.w - w) + "," + halfUnits(h - 2 * b.y - b.h) + "}");
         Plist::addBool(frame, "rotated", false);
-        Plist::addString(frame, "sourceColorRect", plistRect(0, 0, w, h));
+        Plist::addString(frame, "sourceColorRect", plistRect(b.x, b.y, b.w, b.h));
         Plist::addString(frame, "sourceSize", plistSize(w, h));
     }
     const pugi::xml_node metadata = Plist::addDict(plist.top(), "metadata");

@@ -8,7 +8,7 @@
 // which other threads finished.
 //
 // What the pack does for you:
-//  - addSheet packs frames into one picture (deterministic shelf packer),
+//  - addSheet packs frames into one picture (deterministic packer),
 //    writes the plist, and adds a labelled stand-in for any frame the manifest
 //    lists for that sheet but the caller did not supply (counted as fallback);
 //  - writeArmature writes the export and makes its movements agree with the
@@ -158,11 +158,18 @@ public:
     void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
     void writeText(const std::string& path, std::string_view text);
 
-    // A sprite sheet: frames packed unrotated and untrimmed into `pngPath`, the
-    // plist written to `plistPath` (its textureFileName is pngPath's file name,
-    // so both must share a directory). Frame names must be unique in a sheet;
+    // A sprite sheet: frames packed unrotated into `pngPath`, the plist
+    // written to `plistPath` (its textureFileName is pngPath's file name, so
+    // both must share a directory). Frame names must be unique in a sheet;
     // frames the manifest lists but `frames` lacks get labelled stand-ins.
-    void addSheet(const std::string& plistPath, const std::string& pngPath, std::vector<Frame> frames);
+    // With FrameTrim::Trimmed each frame keeps only the part inside its
+    // visible pixels' bounds plus one transparent pixel all round (the plist's
+    // offset and sourceColorRect say where it sat), so a frame that is mostly
+    // transparent takes little room; a sprite draws the same, since linear
+    // filtering reads no further than that pixel.
+    enum class FrameTrim { Whole, Trimmed };
+    void addSheet(const std::string& plistPath, const std::string& pngPath, std::vector<Frame> frames,
+                  FrameTrim trim = FrameTrim::Whole);
     // The same, with the manifest's picture name for that sheet (or plist -> .png).
     void addSheet(const std::string& plistPath, std::vector<Frame> frames);
 
