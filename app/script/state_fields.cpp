@@ -386,6 +386,8 @@ std::vector<StateField> buildFields() {
     PX_FIELD(chickTapRuns);
     PX_FIELD(chickTapShadowRuns);
     PX_FIELD(awaRuns);
+    PX_FIELD(achievePopupNameRun);
+    PX_FIELD(achievePopupShopRun);
     PX_FIELD(infoBoardOpen);
     PX_FIELD(tutorialStage);
     PX_FIELD(bgOwned);
@@ -551,6 +553,10 @@ void visitHandles(const GameLayer& layer, const HandleVisitor& visit) {
     PX_HANDLE(strokeShadows);
     PX_HANDLE(chickLabels);
     PX_HANDLE(chickShadows);
+    PX_HANDLE(achievePopupParking);
+    PX_HANDLE(achievePopupAnime);
+    PX_HANDLE(achievePopupName);
+    PX_HANDLE(achievePopupShop);
 #undef PX_HANDLE
 }
 

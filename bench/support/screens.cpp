@@ -10,6 +10,8 @@
 #include "app/script/session.h"
 #include "game/data/game_layer.h"
 #include "game/data/records.h"
+#include "game/data/registry.h"
+#include "px/label.h"
 
 namespace purrlux::bench {
 
@@ -59,8 +61,14 @@ bool drawResultShown(const GameLayer& g) {
 bool chickCrossing(const GameLayer& g) {
     return g.hiyoOut;
 }
-bool achievementPopupUp(const GameLayer& g) {
-    return g.achievePopupPhase != 0;
+// The unlock popup just fully shown: its texts have slid in and come to
+// rest (they rest from 10 right of the middle to 10 left of it). The unlock
+// itself, with its saves, is an event, not a steady frame.
+bool achievementPopupShown(const GameLayer& g) {
+    const px::Label* name = g.achievePopupName.get();
+    if (g.achievePopupPhase != 1 || !name || g.childByTag(kTagPopupName) != name) return false;
+    const float restStart = g.visibleSize.width / 2 + 10;
+    return name->position().x <= restStart && name->position().x > restStart - 1;
 }
 
 void clearAchievements(GameLayer& g) {
@@ -79,6 +87,10 @@ const std::array kScreens{
     Screen{.name = "results_scrolled",
            .start = Start::Main,
            .script = "press midAction1\nrun 1\nswipe 5 300 5 700 20\nrun 3\n"},
+    // The total earned gains a digit and a comma while it is measured.
+    Screen{.name = "results_total_gaining_a_digit",
+           .start = Start::Main,
+           .script = "set _result[0] 999999950\npress midAction1\nrun 1\n"},
     Screen{.name = "facility_list", .start = Start::Main, .script = "press midAction3\nrun 1\n"},
     Screen{.name = "shop",
            .start = Start::Main,
@@ -111,8 +123,8 @@ const std::array kScreens{
     Screen{.name = "achievement_popup",
            .start = Start::MainWithAchievementsToCome,
            .script = "press topAction0\n",
-           .ready = achievementPopupUp,
-           .windowFrames = 60},
+           .ready = achievementPopupShown,
+           .windowFrames = 80},  // until its texts have left
     Screen{.name = "chick_crossing",
            .start = Start::Main,
            .script = "set hiyoTimer 1\n",

@@ -64,6 +64,13 @@ void Label::setString(std::string_view text) {
     relayout();
 }
 
+void Label::reserve(std::size_t bytes) {
+    // A text never has more code points, nor glyph quads, than bytes.
+    text_.reserve(bytes);
+    codepoints_.reserve(bytes);
+    quads_.reserve(bytes);
+}
+
 void Label::setAlignment(TextHAlign h, TextVAlign v) {
     if (h == hAlign_ && v == vAlign_) return;
     hAlign_ = h;

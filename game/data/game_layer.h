@@ -294,6 +294,13 @@ public:
     px::Handle<px::Label> strokeShadows[kStrokeLabelCount];  // each one's shadow
     px::Handle<px::Label> chickLabels[kChickLabelCount];     // the ring of numbers a chick tap earns
     px::Handle<px::Label> chickShadows[kChickLabelCount];
+    // The unlock popup's pieces, built at the first unlock and reused by every
+    // later one: on the layer while a popup is up (achieveAnime and the tags
+    // of the two texts say so), under a hidden node in between.
+    px::Handle<px::Node> achievePopupParking;
+    px::Handle<px::Armature> achievePopupAnime;
+    px::Handle<px::Label> achievePopupName;
+    px::Handle<px::Label> achievePopupShop;
 
     // Animations a screen plays again and again, built once (reused_action.h).
     ReusedAction shopTickerRun;                  // the shop's hint crossing the board
@@ -306,6 +313,8 @@ public:
     ReusedAction chickTapRuns[kChickLabelCount];        // a chick tap's number rising and fading
     ReusedAction chickTapShadowRuns[kChickLabelCount];  // its shadow fading
     ReusedAction awaRuns[kDrawBubbleCount];             // a bubble of the draw rising across the screen
+    ReusedAction achievePopupNameRun;                   // the unlock popup's name sliding through
+    ReusedAction achievePopupShopRun;                   // and its shop line
 
     // Saved progress.
     bool infoBoardOpen = false;

@@ -142,6 +142,7 @@ inline constexpr int kZStrokeLabel = 10;
 
 inline constexpr int kTagPopupName = 90;          // "%s の実績をクリア" of the unlock popup
 inline constexpr int kTagPopupShop = 91;          // "お店に新たなアイテムが追加されました"
+inline constexpr int kTagPopupParking = 92;       // hidden: holds the popup's pieces between unlocks
 inline constexpr int kTagFirstResultLabel = 201;  // 201..205: the running totals
 inline constexpr int kResultLabelCount = 5;
 inline constexpr int kTagBubble = 210;      // "fuki_1.png", the icon's bubble
@@ -268,7 +269,7 @@ inline constexpr LayerTagRange kLayerTagRanges[] = {
     {kTagFirstFlyingIcon, kTagFirstFlyingIcon + kShisetsuCount - 1},
     {kTagFirstChickLabel, kTagFirstChickLabel + kChickLabelCount - 1},
     {kTagFirstJewel, kTagFirstJewel + 3},
-    {kTagPopupName, kTagPopupShop},
+    {kTagPopupName, kTagPopupParking},
     {kTagOptionHeading, kTagOptionHeading},
     {kTagCover, kTagCover},
     {kTagWebBand, kTagWebBack},

@@ -37,10 +37,21 @@ constexpr double kBubbleSeconds = 5;
 
 constexpr const char* kUnlockSound = "sound/one29.wav";
 constexpr const char* kPopupShopText = "お店に新たなアイテムが追加されました";
+constexpr std::string_view kPopupNameTail = " の実績をクリア";
+// An achievement's name fills at most its record's field.
+constexpr std::size_t kLongestPopupName = sizeof(Achieve::name) + kPopupNameTail.size();
 constexpr const char* kClearedText = "CLEAR!";
 constexpr const char* kNotClearedText = "未達成";
 
 constexpr px::Color3B kNotClearedGrey{166, 166, 166};
+
+// The results lines grow in play (a total gaining a digit): each label has
+// room for its longest line from the start, so it never grows. The two
+// amounts of watts are a heading and the longest amount; the other lines
+// are joined in a buffer of kResultLineRoom.
+constexpr std::size_t kResultLineRoom = 96;
+constexpr int kResultWattsLines = 2;
+constexpr std::size_t kLongestWattsLine = 64 + kWattsTextCapacity;
 
 AchieveMeasures measure(const GameLayer& g) {
     AchieveMeasures m;
@@ -73,6 +84,75 @@ px::ActionPtr slideThrough(float w, float y) {
         px::moveTo(1.2, {w / 2 - 10, y}),
         px::moveTo(0.3, {w / 2 - w, y}),
     });
+}
+
+// ---- the unlock popup's pieces, built once -------------------------------------------
+
+constexpr int kUntagged = -1;  // a node's tag until it is given one
+
+// Moves `piece` under `parent` with `tag`, from wherever it is now.
+void placeUnder(px::Node& parent, px::Node& piece, int z, int tag) {
+    if (piece.parent() == &parent) {
+        piece.setTag(tag);
+        return;
+    }
+    const px::NodePtr kept = piece.self();
+    piece.removeFromParent(false);
+    parent.addChild(kept, z, tag);
+}
+
+// Puts the popup's pieces away under the hidden node, out of the way of tag
+// lookups, until the next unlock. Without that node they go for good and
+// the next unlock builds them again.
+void parkAchievePopup(GameLayer& g) {
+    px::Node* parking = g.achievePopupParking.get();
+    px::Node* const pieces[] = {g.achievePopupAnime.get(), g.achievePopupName.get(),
+                                g.achievePopupShop.get()};
+    for (px::Node* piece : pieces) {
+        if (!piece) continue;
+        piece->stopAllActions();
+        if (parking) {
+            placeUnder(*parking, *piece, 0, kUntagged);
+        } else {
+            piece->removeFromParent(true);
+        }
+    }
+    g.achieveAnime.reset();
+}
+
+// Makes sure every piece of the popup exists, parked: at the first unlock,
+// and again after a screen's teardown removed some of them.
+void keepAchievePopup(GameLayer& g) {
+    if (!g.achievePopupParking) {
+        std::shared_ptr<px::Node> parking = px::Node::create();
+        parking->setVisible(false);
+        g.addChild(parking, kZPopupAnime, kTagPopupParking);
+        g.achievePopupParking = parking;
+    }
+    px::Node& parking = *g.achievePopupParking;
+    if (!g.achievePopupAnime) {
+        std::shared_ptr<px::Armature> anime = px::Armature::create("Achive_CHR");
+        anime->setMovementHandler([&g](px::Armature&, px::MovementEventType type, const std::string&) {
+            if (type != px::MovementEventType::Complete) return;
+            parkAchievePopup(g);
+            g.achievePopupPhase = kPopupFirstPhaseAfter;
+        });
+        parking.addChild(anime);
+        g.achievePopupAnime = anime;
+    }
+    if (!g.achievePopupName) {
+        std::shared_ptr<px::Label> name = bitmapLabel(0.5f);
+        name->reserve(kLongestPopupName);
+        parking.addChild(name);
+        g.achievePopupName = name;
+    }
+    if (!g.achievePopupShop) {
+        std::shared_ptr<px::Label> shop = bitmapLabel(0.4f);
+        shop->setColor(kYellow);
+        shop->setString(kPopupShopText);
+        parking.addChild(shop);
+        g.achievePopupShop = shop;
+    }
 }
 
 // Shows a part of the bubble for five seconds, then hides it at once. A
@@ -110,7 +190,7 @@ public:
     }
 
 private:
-    char chars_[96] = {};
+    char chars_[kResultLineRoom] = {};
     std::size_t length_ = 0;
 };
 
@@ -151,38 +231,24 @@ void GameLayer::achive_check() {
 void GameLayer::showAchive(int index) {
     if (!isAchievement(index)) return;
     const float w = visibleSize.width;
+    keepAchievePopup(*this);
 
-    std::shared_ptr<px::Armature> anime = px::Armature::create("Achive_CHR");
-    anime->setPosition(w / 2, kPopupAnimeY);
-    addChild(anime, kZPopupAnime);
-    achieveAnime = anime;
-    anime->setMovementHandler([this](px::Armature& self, px::MovementEventType type, const std::string&) {
-        if (type != px::MovementEventType::Complete) return;
-        self.removeFromParent(true);
-        removeChildByTag(kTagPopupName, true);
-        removeChildByTag(kTagPopupShop, true);
-        achievePopupPhase = kPopupFirstPhaseAfter;
-    });
-    anime->play("Open");
+    px::Armature& anime = *achievePopupAnime;
+    placeUnder(*this, anime, kZPopupAnime, kUntagged);
+    anime.setPosition(w / 2, kPopupAnimeY);
+    achieveAnime = achievePopupAnime;
+    anime.play("Open");
 
-    if (!childByTag(kTagPopupName)) {
-        std::shared_ptr<px::Label> name = bitmapLabel(0.5f);
-        name->setPosition(w / 2 + w, kPopupNameY);
-        addChild(name, kZPopupLabel, kTagPopupName);
-        name->runAction(slideThrough(w, kPopupNameY));
-    }
-    if (auto* name = childByTagAs<px::Label>(kTagPopupName)) {
-        name->setString(std::string(achievements[index].name) + " の実績をクリア");
-    }
+    px::Label& name = *achievePopupName;
+    placeUnder(*this, name, kZPopupLabel, kTagPopupName);
+    name.setPosition(w / 2 + w, kPopupNameY);
+    achievePopupNameRun.runOn(name, [w] { return slideThrough(w, kPopupNameY); });
+    showText(name, achievements[index].name, kPopupNameTail);
 
-    if (!childByTag(kTagPopupShop)) {
-        std::shared_ptr<px::Label> shop = bitmapLabel(0.4f);
-        shop->setColor(kYellow);
-        shop->setPosition(w / 2 + w, kPopupShopY);
-        addChild(shop, kZPopupLabel, kTagPopupShop);
-        shop->runAction(slideThrough(w, kPopupShopY));
-    }
-    if (auto* shop = childByTagAs<px::Label>(kTagPopupShop)) shop->setString(kPopupShopText);
+    px::Label& shop = *achievePopupShop;
+    placeUnder(*this, shop, kZPopupLabel, kTagPopupShop);
+    shop.setPosition(w / 2 + w, kPopupShopY);
+    achievePopupShopRun.runOn(shop, [w] { return slideThrough(w, kPopupShopY); });
 }
 
 // ---- the results screen ------------------------------------------------------------
@@ -251,6 +317,7 @@ void GameLayer::showResultLabel() {
         label->setAnchorPoint({0, 0});
         label->setAlignment(px::TextHAlign::Left);
         label->setOpacity(0);
+        label->reserve(i < kResultWattsLines ? kLongestWattsLine : kResultLineRoom);
         addChild(label, kZSubLabel, kTagFirstResultLabel + i);
         resultLabels[i] = label;
     }

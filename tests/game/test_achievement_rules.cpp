@@ -162,6 +162,8 @@ TEST_F(AchieveCheckTest, UnlocksOnePerFrameInRowOrderWithFourQuietFramesAfterEac
     auto* name = g.childByTagAs<px::Label>(90);
     auto* shop = g.childByTagAs<px::Label>(91);
     ASSERT_TRUE(name && shop);
+    // The pieces every later popup shows again.
+    const px::Armature* const anime = g.achieveAnime.get();
     EXPECT_EQ(name->string(), "総電力 50w の実績をクリア");
     EXPECT_EQ(shop->string(), "お店に新たなアイテムが追加されました");
     EXPECT_EQ(shop->color(), (px::Color3B{255, 255, 0}));
@@ -183,11 +185,20 @@ TEST_F(AchieveCheckTest, UnlocksOnePerFrameInRowOrderWithFourQuietFramesAfterEac
     EXPECT_TRUE(g.achievements[1].cleared);
     EXPECT_FALSE(g.achievements[29].cleared);
     EXPECT_EQ(GameLayer::_sellitem, 2);
+    EXPECT_EQ(g.achieveAnime.get(), anime);
+    EXPECT_EQ(g.childByTag(90), name);
+    EXPECT_EQ(g.childByTag(91), shop);
+    EXPECT_EQ(name->string(), "総電力 100w の実績をクリア");
+    EXPECT_GT(name->position().x, 640);  // sliding in again from the right
+    EXPECT_EQ(g.achieveAnime->currentMovement(), "Open");
 
     framesUntilPopupEnds();
     for (int i = 0; i < 4; ++i) frame();
     EXPECT_TRUE(g.achievements[29].cleared);
-    EXPECT_EQ(g.childByTagAs<px::Label>(90)->string(), "ナデナデ 1個 の実績をクリア");
+    EXPECT_EQ(g.achieveAnime.get(), anime);
+    EXPECT_EQ(g.childByTag(90), name);
+    EXPECT_EQ(name->string(), "ナデナデ 1個 の実績をクリア");
+    EXPECT_EQ(shop->string(), "お店に新たなアイテムが追加されました");
     EXPECT_EQ(clearedCount(), 3);
 }
 

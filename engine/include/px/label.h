@@ -83,6 +83,9 @@ public:
 
     // A text equal to the current one changes nothing (no layout).
     void setString(std::string_view text);
+    // Makes room for texts of up to `bytes` bytes, so a label whose text
+    // grows in play (a total gaining digits) lays it out without the heap.
+    void reserve(std::size_t bytes);
     const std::string& string() const { return text_; }
     void setAlignment(TextHAlign h, TextVAlign v = TextVAlign::Top);
     void setDimensions(Size dimensions);
