@@ -325,6 +325,7 @@ std::vector<StateField> buildFields() {
     PX_FIELD(topFlashIndex);
     PX_FIELD(miniState);
     PX_FIELD(miniIndex);
+    PX_FIELD(trailDotNext);
     PX_FIELD(strokeDir);
     PX_FIELD(strokeLastX);
     PX_FIELD(moveReady);
@@ -388,6 +389,7 @@ std::vector<StateField> buildFields() {
     PX_FIELD(awaRuns);
     PX_FIELD(achievePopupNameRun);
     PX_FIELD(achievePopupShopRun);
+    PX_FIELD(trailDotRuns);
     PX_FIELD(infoBoardOpen);
     PX_FIELD(tutorialStage);
     PX_FIELD(bgOwned);
@@ -557,6 +559,7 @@ void visitHandles(const GameLayer& layer, const HandleVisitor& visit) {
     PX_HANDLE(achievePopupAnime);
     PX_HANDLE(achievePopupName);
     PX_HANDLE(achievePopupShop);
+    PX_HANDLE(trailDots);
 #undef PX_HANDLE
 }
 

@@ -1,9 +1,11 @@
 // The screens of screens.h and the game run that reaches them.
 #include "bench/support/screens.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 #include "app/script/headless.h"
@@ -58,6 +60,9 @@ bool capsulesDrifting(const GameLayer& g) {
 bool drawResultShown(const GameLayer& g) {
     return g.gachaStep >= 13;  // waiting for the back button
 }
+bool iconFlying(const GameLayer& g) {
+    return std::any_of(std::begin(g.miniState), std::end(g.miniState), [](int state) { return state != 0; });
+}
 bool chickCrossing(const GameLayer& g) {
     return g.hiyoOut;
 }
@@ -91,6 +96,14 @@ const std::array kScreens{
     Screen{.name = "results_total_gaining_a_digit",
            .start = Start::Main,
            .script = "set _result[0] 999999950\npress midAction1\nrun 1\n"},
+    // A facility bought a third time: its icon flies to the blackboard with
+    // its trail (the purchase is an event; its flight is measured). The two
+    // flights before it have used every dot of the trail's ring once.
+    Screen{.name = "main_icon_flying",
+           .start = Start::Main,
+           .script = "press topAction1\nrun 1\npress topAction1\nrun 1\npress topAction1\n",
+           .ready = iconFlying,
+           .windowFrames = 20},
     Screen{.name = "facility_list", .start = Start::Main, .script = "press midAction3\nrun 1\n"},
     Screen{.name = "shop",
            .start = Start::Main,

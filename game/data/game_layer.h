@@ -168,6 +168,7 @@ public:
     int topFlashIndex = 0;
     int miniState[kShisetsuCount] = {};
     int miniIndex = 0;
+    int trailDotNext = 0;  // the trail dot the next frame of a flight takes
     int strokeDir = 0;
     int strokeLastX = 0;
     bool moveReady = false;
@@ -278,6 +279,8 @@ public:
     px::Handle<px::MenuItem> facilityButtons[kShisetsuCount];
     px::Handle<px::Label> priceLabels[kShisetsuCount];
     px::Handle<px::Sprite> flyingIcons[kShisetsuCount];  // one per slot of miniState
+    px::Handle<px::Sprite>
+        trailDots[kTrailDotCount];  // the ring of the flying icons' trail, hidden when idle
     px::Handle<px::Sprite> resultsBadge;
     px::Handle<px::Sprite> shopBadge;
     px::Handle<px::Label> shopCountLabel;
@@ -315,6 +318,7 @@ public:
     ReusedAction awaRuns[kDrawBubbleCount];             // a bubble of the draw rising across the screen
     ReusedAction achievePopupNameRun;                   // the unlock popup's name sliding through
     ReusedAction achievePopupShopRun;                   // and its shop line
+    ReusedAction trailDotRuns[kTrailDotCount];          // a trail dot shrinking and fading
 
     // Saved progress.
     bool infoBoardOpen = false;

@@ -122,6 +122,7 @@ inline constexpr int kTagFirstFacilityButton = 15;  // 15+i: the button of facil
 inline constexpr int kTagUpperFacilityMenu = 25;    // the menu of buttons 0-4
 inline constexpr int kTagLowerFacilityMenu = 26;    // the menu of buttons 5-9
 inline constexpr int kTagFirstFlyingIcon = 60;      // 60+k: flying icon slot k (10 slots)
+inline constexpr int kTrailDotCount = 32;           // the flying icons' trail dots: two flights' worth
 inline constexpr int kTagFacilityList = 160;        // the list view of the facility list
 inline constexpr int kTagFirstLevelLabel = 170;     // 170+i: level of facility i
 inline constexpr int kTagFirstPriceLabel = 180;     // 180+i: price of facility i ("MAX" at 100)

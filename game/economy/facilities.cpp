@@ -359,6 +359,52 @@ void GameLayer::update_topbutton() {
 
 // ---- flying icons ------------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kTrailDotPicture = "blue_circle.png";
+
+px::ActionPtr trailDotFade() {
+    return px::spawn({px::scaleTo(0.2, 0.4f), px::fadeOut(0.2)});
+}
+
+// Builds every dot of the trail ring that does not exist (all of them at
+// the first flight, or those a screen's teardown removed), hidden.
+void buildTrailDots(GameLayer& g) {
+    for (px::Handle<px::Sprite>& handle : g.trailDots) {
+        if (handle) continue;
+        std::shared_ptr<px::Sprite> dot = px::Sprite::create(kTrailDotPicture);
+        dot->setVisible(false);
+        g.addChild(dot, kZBlush);
+        handle = dot;
+    }
+}
+
+// A dot where the flying icon is, shrinking and fading in 0.2 s. The dots
+// are taken from the ring in turn and hide when faded; should the next one
+// still fade (more flights at once than the ring holds), a dot of its own
+// is made for this frame.
+void leaveTrailDot(GameLayer& g, px::Vec2 at) {
+    const int slot = g.trailDotNext;
+    g.trailDotNext = (slot + 1) % kTrailDotCount;
+    if (!g.trailDots[slot]) buildTrailDots(g);
+    px::Sprite* dot = g.trailDots[slot].get();
+    if (!dot || dot->isVisible()) {
+        std::shared_ptr<px::Sprite> own = px::Sprite::create(kTrailDotPicture);
+        own->setPosition(at);
+        g.addChild(own, kZBlush);
+        own->runAction(px::sequence({trailDotFade(), px::removeSelf()}));
+        return;
+    }
+    dot->setPosition(at);
+    dot->setScale(1);
+    dot->setOpacity(255);
+    dot->setVisible(true);
+    dot->setLocalZOrder(kZBlush);  // over the dots and the blush before it, as a new node would be
+    g.trailDotRuns[slot].runOn(*dot, [] { return px::sequence({trailDotFade(), px::hide()}); });
+}
+
+}  // namespace
+
 void GameLayer::update_mini() {
     for (int k = 0; k < kFlyingSlots; ++k) {
         if (miniState[k] == 0) continue;
@@ -366,11 +412,7 @@ void GameLayer::update_mini() {
         if (!icon) continue;
         const px::Vec2 at = icon->position();
 
-        std::shared_ptr<px::Sprite> trail = px::Sprite::create("blue_circle.png");
-        trail->setPosition(at);
-        addChild(trail, kZBlush);
-        trail->runAction(
-            px::sequence({px::spawn({px::scaleTo(0.2, 0.4f), px::fadeOut(0.2)}), px::removeSelf()}));
+        leaveTrailDot(*this, at);
 
         const bool arrived = (miniState[k] == kMiniFlyingToCat && at.y <= kTapIconArrivalY) ||
                              (miniState[k] == kMiniFlyingToBoard && at.y <= kSecondIconArrivalY);

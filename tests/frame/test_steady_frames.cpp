@@ -24,6 +24,7 @@ constexpr std::string_view kAllocationFreeScreens[] = {
     "title",
     "main",
     "main_countup",
+    "main_icon_flying",
     "results",
     "results_scrolled",
     "results_total_gaining_a_digit",
