@@ -1,8 +1,9 @@
 // Every real screen of the game, headless, on the release build's asset pack
 // with a scripted clock and seed: time per frame of the game's logic alone
 // (touch dispatch, actions, the frame update, the one-second tick: one
-// Director::frame), the same with the draw list and the software renderer,
-// and what a steady frame allocates (allocs_per_frame, bytes_per_frame).
+// Director::frame), the same with its draw list (a drawing backend's CPU
+// side), the same with the software renderer, and what a steady frame
+// allocates (allocs_per_frame, bytes_per_frame).
 //
 //   build/release/bench/bench_screens --benchmark_filter=logic/main
 //   PURRLUX_ALLOC_TRAP=5 build/release/bench/bench_screens --benchmark_filter=logic/results$
@@ -67,7 +68,7 @@ void measure(benchmark::State& state, const Screen& screen) {
         for (auto _ : state) (run->*Step)();
     }
     report(state, purrlux::bench::allocationsOnThisThread() - before);
-    if constexpr (Step == &ScreenRun::frameAndRender)
+    if constexpr (Step != &ScreenRun::frame)
         state.counters["quads"] = benchmark::Counter(static_cast<double>(run->drawList().quadCount()));
 }
 
@@ -76,13 +77,13 @@ void registerScreens() {
         const std::string name(screen.name);
         auto* logic =
             benchmark::RegisterBenchmark(("logic/" + name).c_str(), measure<&ScreenRun::frame>, screen);
+        auto* listed = benchmark::RegisterBenchmark(("listed/" + name).c_str(),
+                                                    measure<&ScreenRun::frameAndList>, screen);
         auto* drawn = benchmark::RegisterBenchmark(("rendered/" + name).c_str(),
                                                    measure<&ScreenRun::frameAndRender>, screen);
-        logic->Unit(benchmark::kMicrosecond);
-        drawn->Unit(benchmark::kMicrosecond);
-        if (screen.windowFrames > 0) {
-            logic->Iterations(screen.windowFrames);
-            drawn->Iterations(screen.windowFrames);
+        for (auto* entry : {logic, listed, drawn}) {
+            entry->Unit(benchmark::kMicrosecond);
+            if (screen.windowFrames > 0) entry->Iterations(screen.windowFrames);
         }
     }
 }

@@ -219,10 +219,14 @@ void ScreenRun::frame() {
     target_->frame(kFrameSeconds);
 }
 
-void ScreenRun::frameAndRender() {
+void ScreenRun::frameAndList() {
     frame();
+    target_->engine().director().buildDrawList(drawList_);
+}
+
+void ScreenRun::frameAndRender() {
+    frameAndList();
     px::Engine& engine = target_->engine();
-    engine.director().buildDrawList(drawList_);
     px::SoftwareRenderer{}.render(drawList_, engine.director().viewport(), {0, 0, 0, 255}, picture_);
 }
 

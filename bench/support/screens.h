@@ -68,6 +68,9 @@ public:
 
     // One steady frame of 1/60 s: the screen's input, then Director::frame.
     void frame();
+    // The same frame and its draw list: what a drawing backend's CPU does
+    // before it hands the list to the GPU.
+    void frameAndList();
     // The same frame, then the draw list and the software renderer.
     void frameAndRender();
 
