@@ -5,11 +5,6 @@
 
 namespace purrlux {
 
-double facilityPrice(double baseCost, std::span<const double, kCostGrowthSize> costGrowth, int level) {
-    const int index = std::clamp(level, 0, kMaxFacilityLevel);
-    return std::floor(baseCost * (100 + costGrowth[static_cast<std::size_t>(index)]) / 100);
-}
-
 int facilityLevelSum(std::span<const Shisetsu> facilities) {
     int sum = 0;
     for (const Shisetsu& facility :

@@ -3,7 +3,9 @@
 // their own; GameLayer applies them to its fields.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "game/data/catalogue_data.h"
@@ -15,7 +17,11 @@ namespace purrlux {
 // plus the surcharge of that level in percent, rounded down. Every display
 // and every affordability check uses this one expression. A level outside
 // 0..100 (a damaged save) is priced as the nearest end of the table.
-double facilityPrice(double baseCost, std::span<const double, kCostGrowthSize> costGrowth, int level);
+// Inline: the button row prices all ten facilities every frame.
+inline double facilityPrice(double baseCost, std::span<const double, kCostGrowthSize> costGrowth, int level) {
+    const int index = std::clamp(level, 0, kMaxFacilityLevel);
+    return std::floor(baseCost * (100 + costGrowth[static_cast<std::size_t>(index)]) / 100);
+}
 
 // Everything the outputs depend on: the levels, the catalogue output per
 // level and the bonuses that shop items change.
