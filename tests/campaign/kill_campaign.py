@@ -309,8 +309,11 @@ class Campaign:
         repro = " ".join(command)
         failures = []
         if kind == "desktop":
-            if kill_after(command, delay) != -signal.SIGKILL:
+            status = kill_after(command, delay)
+            if status != -signal.SIGKILL:
                 self.desktop_ended.append(plan)
+                if status != 0:
+                    failures.append(f"the window's run ended with status {status} before its kill")
         elif kind == "outside":
             kill_after(command, value)
         else:
