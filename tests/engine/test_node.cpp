@@ -295,6 +295,17 @@ TEST_F(NodeTest, CleanupStopsActionsAndSchedulesOfTheSubtree) {
     EXPECT_TRUE(Handle<Node>(keep)) << "a node put back in the scene is live again";
 }
 
+TEST_F(NodeTest, AHandleWidenedWhileItsNodeIsRemovedFollowsTheNodeBackIntoTheScene) {
+    auto node = add<RecordingNode>();
+    const Handle<RecordingNode> typed(node);
+    node->removeFromParent();  // with cleanup, but `node` keeps it alive
+    const Handle<Node> widened(typed);
+    EXPECT_FALSE(widened);
+    scene->addChild(node);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(widened.get(), node.get()) << "the same node as the handle it was made from";
+}
+
 TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
     struct Tracking : Node {
         std::vector<std::string>* log = nullptr;

@@ -28,7 +28,8 @@ public:
     template <class U>
     Handle(const std::shared_ptr<U>& node) : ref_(node), raw_(node.get()) {}
     template <class U>
-    Handle(const Handle<U>& other) : ref_(other.ref_), raw_(other.get()) {}
+    // The raw pointer, not get(): a node removed now may be put back later.
+    Handle(const Handle<U>& other) : ref_(other.ref_), raw_(other.raw_) {}
 
     // The node, or nullptr once it is gone or removed with cleanup.
     T* get() const { return (raw_ && !ref_.expired() && !isNodeRemoved(raw_)) ? raw_ : nullptr; }
