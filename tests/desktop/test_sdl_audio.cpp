@@ -95,6 +95,21 @@ TEST_F(MixerAudioTest, EffectsGetDistinctIdsAndStopByThem) {
     EXPECT_GT(audio_->playEffect("sound/beep.wav", false), again);
 }
 
+TEST_F(MixerAudioTest, EffectsAreDecodedWhenFirstPlayedAndKeptUntilUnloaded) {
+    audio_->preloadEffect("sound/beep.wav");
+    audio_->preloadEffect("sound/missing.wav");
+    EXPECT_EQ(audio_->decodedEffects(), 0u) << "preloading decodes nothing";
+    EXPECT_EQ(logLinesWith("sound/missing.wav"), 1) << "a missing effect is reported when preloaded";
+    EXPECT_GT(audio_->playEffect("sound/beep.wav", false), 0);
+    EXPECT_GT(audio_->playEffect("sound/beep.wav", false), 0);
+    audio_->preloadEffect("sound/beep.wav");
+    EXPECT_EQ(audio_->decodedEffects(), 1u);
+    EXPECT_EQ(audio_->playEffect("sound/missing.wav", false), 0);
+    EXPECT_EQ(logLinesWith("sound/missing.wav"), 1);
+    audio_->unloadEffect("sound/beep.wav");
+    EXPECT_EQ(audio_->decodedEffects(), 0u);
+}
+
 TEST_F(MixerAudioTest, AMissingSoundPlaysNothingAndIsLoggedOnce) {
     EXPECT_EQ(audio_->playEffect("sound/missing.wav", false), 0);
     EXPECT_EQ(audio_->playEffect("sound/missing.wav", false), 0);

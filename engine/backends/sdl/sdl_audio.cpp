@@ -48,10 +48,10 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void MixerAudio::reportMissing(std::string_view path, const char* why) {
+void MixerAudio::reportMissing(std::string_view path, const char* why, const char* detail) {
     if (!reported_.emplace(path).second) return;
     if (Engine* e = Engine::currentOrNull())
-        e->log().warn("audio", std::string(why) + std::string(path) + ": " + Mix_GetError());
+        e->log().warn("audio", std::string(why) + std::string(path) + ": " + detail);
 }
 
 std::string MixerAudio::resolve(std::string_view path) {
@@ -65,7 +65,7 @@ Mix_Music* MixerAudio::music(std::string_view path) {
     const std::string full = resolve(path);
     Mix_Music* loaded = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
     if (!loaded) {
-        reportMissing(path, "cannot load music ");
+        reportMissing(path, "cannot load music ", Mix_GetError());
         return nullptr;
     }
     musics_.emplace(path, loaded);
@@ -77,7 +77,7 @@ Mix_Chunk* MixerAudio::chunk(std::string_view path) {
     const std::string full = resolve(path);
     Mix_Chunk* loaded = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
     if (!loaded) {
-        reportMissing(path, "cannot load effect ");
+        reportMissing(path, "cannot load effect ", Mix_GetError());
         return nullptr;
     }
     chunks_.emplace(path, loaded);
@@ -152,8 +152,13 @@ void MixerAudio::setEffectsVolume(float volume) {
     Mix_Volume(-1, mixerVolume(effectsVolume_));
 }
 
+// Effects are decoded when first played, not here: the largest decodes in
+// about a millisecond, and an effect not yet played holds no samples (the
+// loading's effects are about 2 MB decoded). A missing file is still
+// reported at once.
 void MixerAudio::preloadEffect(std::string_view path) {
-    chunk(path);
+    if (chunks_.find(path) != chunks_.end()) return;
+    if (resolve(path).empty()) reportMissing(path, "cannot load effect ", "no such file");
 }
 
 void MixerAudio::unloadEffect(std::string_view path) {

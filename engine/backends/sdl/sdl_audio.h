@@ -1,7 +1,8 @@
 // Audio through SDL2_mixer: one music track and any number of effects, with
-// ids, volumes, preload and unload. Asset names are looked up through the
-// current engine's px::Files when a sound is first loaded (the audio object
-// is made before the engine, which takes it as one of its parts).
+// ids, volumes, preload and unload. Music streams from its file; an effect
+// is decoded when it is first played (preloading only checks it is there). Asset names are looked up through
+// the current engine's px::Files when a sound is first loaded (the audio object is made before the engine,
+// which takes it as one of its parts).
 #pragma once
 
 #include <map>
@@ -46,12 +47,14 @@ public:
     void resumeAll() override;
 
     const std::string& currentMusic() const { return musicPath_; }
+    // Effects decoded and held: each is decoded when first played.
+    std::size_t decodedEffects() const { return chunks_.size(); }
 
 private:
     MixerAudio() = default;
     Mix_Music* music(std::string_view path);
     Mix_Chunk* chunk(std::string_view path);
-    void reportMissing(std::string_view path, const char* why);
+    void reportMissing(std::string_view path, const char* why, const char* detail);
     static std::string resolve(std::string_view path);
 
     // Transparent comparison: a sound played again is found by its view,
