@@ -17,8 +17,10 @@ const TYPES = {
 };
 const COMPRESSED = new Set(['.html', '.js', '.wasm', '.json', '.webmanifest', '.plist', '.fnt', '.ExportJson']);
 
-// options.hold(name): a promise that holds the answer for that file until it
-// settles (the browser tests' slow line), or nothing to answer at once.
+// For the browser tests: options.hold(name) gives a promise that holds the
+// answer for that file until it settles (a slow line), or nothing to answer
+// at once; options.answer(name) gives the bytes to send instead of the file's,
+// or nothing to send the file.
 export function serve(root, port, host = '127.0.0.1', options = {}) {
   const base = path.resolve(root);
   const server = http.createServer(async (req, res) => {
@@ -37,6 +39,13 @@ export function serve(root, port, host = '127.0.0.1', options = {}) {
     }
     const held = options.hold?.(name);
     if (held) await held;
+    const own = options.answer?.(name);
+    if (own !== undefined) {
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-cache' });
+      res.end(own);
+      return;
+    }
     fs.stat(file, (error, stat) => {
       if (error || !stat.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');

@@ -523,17 +523,28 @@ let playedSave = null;
 const CENTRE_CAT = { index: '4', folder: 'neko/Neko_CHR005/' };
 const CATS_COMING = /^ねこを よみこみ中… \d+%$/;
 
+// The pack's index lists only a few cats for this visit, so letting them in
+// takes a moment, not the whole pack's download.
+function fewCatsIndex() {
+  const index = JSON.parse(fs.readFileSync(path.join(SITE, 'assets/index.json'), 'utf8'));
+  const few = (p) => p.startsWith(CENTRE_CAT.folder) || /^neko\/Neko_CHR00[1-3]\//.test(p);
+  index.cats = index.cats.filter(([p]) => few(p));
+  return JSON.stringify(index);
+}
+
 describe('a first visit on a slow line', () => {
   let releaseCats;
   const catsHeld = new Promise((resolve) => (releaseCats = resolve));
   const held = (name) => name.startsWith('/assets/neko/') && !name.startsWith('/assets/' + CENTRE_CAT.folder);
+  const index = fewCatsIndex();
 
   before(async () => {
     assert.ok(playedSave, 'the visit above left a save');
     const save = JSON.parse(playedSave);
     save.values.CEN0 = ['s', CENTRE_CAT.index];
     save.values['CAT' + CENTRE_CAT.index] = ['s', '1'];
-    server = await serve(SITE, 0, '127.0.0.1', { hold: (name) => (held(name) ? catsHeld : null) });
+    server = await serve(SITE, 0, '127.0.0.1', { hold: (name) => (held(name) ? catsHeld : null),
+      answer: (name) => (name === '/assets/index.json' ? index : undefined) });
     baseUrl = `http://127.0.0.1:${server.address().port}/`;
     browser = await chromium.launch({ executablePath: process.env.PURRLUX_CHROMIUM || '/usr/bin/chromium' });
     context = await browser.newContext(PHONE);
