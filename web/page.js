@@ -20,7 +20,7 @@
   const MAX_PARALLEL = 8;
 
   const state = { catsReady: false, catsDone: 0, catsTotal: 0, bootBytes: 0, catBytes: 0, failed: [],
-    firstCat: '', firstCatReady: false };
+    firstCat: '', firstCatFiles: 0, firstCatReady: false };
 
   function say(el, text) {
     el.textContent = text;
@@ -73,9 +73,11 @@
     return state.catsTotal ? Math.min(99, Math.floor((100 * state.catsDone) / state.catsTotal)) : 0;
   }
 
+  // Shown only while the title waits for the main screen's cat: how far that one is.
   function showCatProgress() {
     if (state.firstCatReady) return say($('progress'), '');
-    say($('progress'), 'ねこを よみこみ中… ' + catsPercent() + '%');
+    const percent = state.firstCatFiles ? Math.floor((100 * state.catsDone) / state.firstCatFiles) : 0;
+    say($('progress'), 'ねこを よみこみ中… ' + Math.min(99, percent) + '%');
   }
 
   let index = null;
@@ -92,6 +94,7 @@
     state.catsTotal = index.cats.length;
     const first = state.firstCat ? index.cats.filter(([path]) => path.startsWith(state.firstCat)) : [];
     const rest = index.cats.filter((entry) => !first.includes(entry));
+    state.firstCatFiles = first.length;
     const arrived = (size) => {
       state.catsDone += 1;
       state.catBytes += size;
