@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "gl/gl_renderer.h"
 #include "gl_test_support.h"
@@ -202,6 +203,21 @@ TEST_F(GlRendererTest, ClearsToTheGivenColourAndKeepsRowZeroAtTheTop) {
     ASSERT_TRUE(gl().renderToImage(list, viewportOf(64, 64), {0, 0, 255, 255}, gpu));
     EXPECT_EQ(gpu.at(10, 2), (Color4B{255, 0, 0, 255}));
     EXPECT_EQ(gpu.at(10, 60), (Color4B{0, 0, 255, 255}));
+}
+
+TEST_F(GlRendererTest, AnRgbTargetReadsBackOpaqueWithTheSameColours) {
+    DrawList list;
+    addRect(list, nullptr, BlendMode::Alpha, 0, 0, 32, 64, {255, 0, 0, 128});
+    Image rgba, rgb;
+    // Cleared to a transparent blue: only a target with alpha keeps the 0.
+    ASSERT_TRUE(gl().renderToImage(list, viewportOf(64, 64), {0, 0, 255, 0}, rgba));
+    ASSERT_TRUE(
+        gl().renderToImage(list, viewportOf(64, 64), {0, 0, 255, 0}, rgb, px::gl::Renderer::Target::Rgb));
+    ASSERT_EQ(rgba.at(48, 32).a, 0);
+    for (const auto& [x, y] : {std::pair{16, 32}, std::pair{48, 32}}) {
+        const Color4B a = rgba.at(x, y), b = rgb.at(x, y);
+        EXPECT_EQ(b, (Color4B{a.r, a.g, a.b, 255})) << "at " << x << "," << y;
+    }
 }
 
 TEST_F(GlRendererTest, DrawsOneCallPerBatchAndSplitsOnlyBatchesPastTheIndexRange) {

@@ -200,6 +200,9 @@ void Renderer::shutdown() {
     slots_.clear();
     freeSlots_.clear();
     glDeleteTextures(1, &whiteTexture_);
+    if (unseenFramebuffer_) glDeleteFramebuffers(1, &unseenFramebuffer_);
+    if (unseenColour_) glDeleteTextures(1, &unseenColour_);
+    unseenFramebuffer_ = unseenColour_ = 0;
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
@@ -289,6 +292,35 @@ unsigned Renderer::textureFor(const Texture* texture) {
 void Renderer::preload(const Texture& texture) {
     if (plain_.name == 0) return;
     textureFor(&texture);
+    drawUnseen(texture);
+}
+
+// One invisible quad of the texture into a pixel no one sees, leaving the
+// default framebuffer bound and the frame's figures as they were.
+void Renderer::drawUnseen(const Texture& texture) {
+    if (unseenFramebuffer_ == 0) {
+        glGenTextures(1, &unseenColour_);
+        glBindTexture(GL_TEXTURE_2D, unseenColour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &unseenFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, unseenFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, unseenColour_, 0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, unseenFramebuffer_);
+    }
+    Viewport pixel;
+    pixel.pixelWidth = pixel.pixelHeight = 1;
+    const Vertex quad[4] = {{0, 0, 0, 1, {255, 255, 255, 0}},
+                            {1, 0, 1, 1, {255, 255, 255, 0}},
+                            {1, 1, 1, 0, {255, 255, 255, 0}},
+                            {0, 1, 0, 0, {255, 255, 255, 0}}};
+    unseenList_.clear();
+    unseenList_.addQuad(&texture, BlendMode::Alpha, quad);
+    const FrameStats figures = last_;
+    glViewport(0, 0, 1, 1);
+    drawBatches(unseenList_, pixel);
+    last_ = figures;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::evictUnused() {
@@ -425,27 +457,49 @@ void Renderer::readPixels(int width, int height, Image& out) const {
     }
 }
 
-bool Renderer::renderToImage(const DrawList& list, const Viewport& viewport, Color4B clear, Image& out) {
+bool Renderer::renderToImage(const DrawList& list, const Viewport& viewport, Color4B clear, Image& out,
+                             Target target) {
+    Offscreen offscreen;
+    if (!renderOffscreen(list, viewport, clear, target, offscreen)) return false;
+    readOffscreen(offscreen, out);
+    return true;
+}
+
+bool Renderer::renderOffscreen(const DrawList& list, const Viewport& viewport, Color4B clear, Target target,
+                               Offscreen& out) {
     if (plain_.name == 0 || viewport.pixelWidth <= 0 || viewport.pixelHeight <= 0) return false;
     GLuint colour = 0, framebuffer = 0;
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, viewport.pixelWidth, viewport.pixelHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    const GLenum format = target == Target::Rgb ? GL_RGB : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), viewport.pixelWidth, viewport.pixelHeight, 0,
+                 format, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        render(list, viewport, clear);
-        readPixels(viewport.pixelWidth, viewport.pixelHeight, out);
-    }
+    if (complete) render(list, viewport, clear);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &colour);
-    return complete;
+    if (!complete) {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &colour);
+        return false;
+    }
+    glFlush();
+    out = Offscreen{colour, framebuffer, viewport.pixelWidth, viewport.pixelHeight};
+    return true;
+}
+
+void Renderer::readOffscreen(Offscreen& target, Image& out) {
+    if (target.framebuffer == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    readPixels(target.width, target.height, out);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target.framebuffer);
+    glDeleteTextures(1, &target.colour);
+    target = Offscreen{};
 }
 
 }  // namespace px::gl

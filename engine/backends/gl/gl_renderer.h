@@ -42,14 +42,36 @@ public:
 
     // Clears the bound framebuffer to `clear` and draws the list into it.
     void render(const DrawList& list, const Viewport& viewport, Color4B clear);
+    // The off-screen target of renderToImage: with an alpha channel, or
+    // without one, like a canvas made without alpha (a browser draws into
+    // that through pipelines of its own: it masks the alpha it emulates).
+    enum class Target { Rgba, Rgb };
     // Draws into an off-screen target of the viewport's size and reads it
-    // back (row 0 at the top), leaving the default framebuffer bound.
-    bool renderToImage(const DrawList& list, const Viewport& viewport, Color4B clear, Image& out);
+    // back (row 0 at the top; an Rgb target reads as opaque), leaving the
+    // default framebuffer bound.
+    bool renderToImage(const DrawList& list, const Viewport& viewport, Color4B clear, Image& out,
+                       Target target = Target::Rgba);
+    // renderToImage in two halves, for a caller with other work meanwhile:
+    // the GPU draws while it runs, so the read waits only for what is left.
+    struct Offscreen {
+        unsigned colour = 0;
+        unsigned framebuffer = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Draws into a new off-screen target and sends the drawing on its way
+    // (false, with nothing kept, when the target cannot be made).
+    bool renderOffscreen(const DrawList& list, const Viewport& viewport, Color4B clear, Target target,
+                         Offscreen& out);
+    // Reads the target back and frees it.
+    void readOffscreen(Offscreen& target, Image& out);
     // Reads the bound framebuffer's pixels back, row 0 at the top.
     void readPixels(int width, int height, Image& out) const;
 
     // Uploads a texture now, as its first draw would, so that draw costs
-    // nothing (a picture decoded ahead, during a light frame).
+    // nothing (a picture decoded ahead, during a light frame): it is also
+    // drawn once, unseen, since some GLs (ANGLE, in the browsers) only stage
+    // an upload and copy it into the texture at the first draw that reads it.
     void preload(const Texture& texture);
 
     const FrameStats& lastFrame() const { return last_; }
@@ -82,6 +104,7 @@ private:
     unsigned upload(const Image& image) const;
     void evictUnused();
     void drawBatches(const DrawList& list, const Viewport& viewport);
+    void drawUnseen(const Texture& texture);
 
     Flavor flavor_ = Flavor::Es2;
     Program plain_;    // texel times vertex colour
@@ -93,6 +116,10 @@ private:
     std::size_t indexQuads_ = 0;      // quads the index buffer covers
     std::size_t vertexCapacity_ = 0;  // vertices the vertex buffer holds
     std::vector<std::uint16_t> indexScratch_;
+    // A one-pixel target of the renderer's own for preload's unseen draw.
+    unsigned unseenColour_ = 0;
+    unsigned unseenFramebuffer_ = 0;
+    DrawList unseenList_;
     std::vector<Slot> slots_;
     std::vector<std::size_t> freeSlots_;
     std::uint64_t frame_ = 0;
