@@ -315,11 +315,15 @@ int main() {
         return 1;
     }
     gGame->loop->setResizeRule([](px::Size pixels) { designRule(gGame->engine->director(), pixels); });
-    gGame->loop->applyFrameSize();
+    gGame->loop->measureFrameSize();
     gGame->startup.trace = std::fopen(kStartupTrace, "w");
     gGame->startup.seen.setTrace(gGame->startup.trace);
+    // The warm-up is counted with the launch: without it the first frame
+    // does this work.
     const double launchStart = px_web_now_ms();
+    gGame->loop->startWarmUp();
     gGame->app->applicationDidFinishLaunching();
+    gGame->loop->finishWarmUp();
     gGame->startup.work.launched((px_web_now_ms() - launchStart) / 1000.0);
     gGame->startup.seen.launched((px_web_now_ms() - launchStart) / 1000.0);
     gGame->startup.lastAfter = purrlux::currentPhase();

@@ -113,7 +113,9 @@
     ctx: null, music: null, musicPath: '', musicLoop: true, buffers: new Map(), effects: new Map(),
     musicGain: null, effectGain: null, paused: false,
 
+    // Once: the page makes the context early, and the game asks again.
     init() {
+      if (this.ctx) return true;
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return false;
       try {
@@ -284,6 +286,10 @@
       Module.FS.mkdirTree('/data');
       Module.addRunDependency('purrlux-boot');
       loadBoot().then(() => Module.removeRunDependency('purrlux-boot'), (e) => fatal(String(e)));
+      // Made while the pack downloads, not in main(): it takes about 50 ms
+      // and asks the browser for a frame, whose time the game's first
+      // animation frame would report after the rest of main().
+      audio.init();
     }],
     postRun: [() => { loadCats(); }],
     purrlux: { audio, openUrl, showPage, share, storageProblem, fatal, catsFirst, centreCatPending, catsPercent,

@@ -1,7 +1,6 @@
 // The browser main loop (see web_loop.h).
 #include "web/web_loop.h"
 
-#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -125,54 +124,91 @@ bool Loop::createContext(std::string& error) {
     }
     context_ = context;
     emscripten_webgl_make_context_current(context);
-    if (!renderer_.init(gl::Flavor::Es2, error)) return false;
-    warmUp();
-    return true;
+    return renderer_.init(gl::Flavor::Es2, error);
 }
 
-// The browser's GL builds a program's pipeline for real at its first draw,
-// and the page's first composite waits for it: drawn once at launch (an
-// invisible textured quad of each blend, then glFinish) the first frame no
-// longer pays for it.
-void Loop::warmUp() {
+void Loop::startWarmUp() {
+    // An invisible quad of each blend, of each kind of texture the game
+    // draws (a picture, a bitmap font's grey-and-alpha page) and untextured:
+    // the browser builds a program's pipeline, and its software GL the code
+    // that reads a texture format, at the first draw that needs them.
     Image pixel;
     pixel.width = pixel.height = 1;
     pixel.rgba.assign(4, 255);
-    const Texture texture("px-web-warm-up", std::move(pixel), false);
+    const Texture picture("px-web-warm-up", std::move(pixel), false);
+    Image coverage;
+    coverage.width = coverage.height = 1;
+    coverage.format = PixelFormat::GreyAlpha8;
+    coverage.rgba.assign(2, 255);
+    Texture fontPage("px-web-warm-up-font", std::move(coverage), false);
+    fontPage.setTwoTone({0, 0, 0});
     const Vertex quad[4] = {{0, 0, 0, 1, {255, 255, 255, 0}},
                             {1, 0, 1, 1, {255, 255, 255, 0}},
                             {1, 1, 1, 0, {255, 255, 255, 0}},
                             {0, 1, 0, 0, {255, 255, 255, 0}}};
     list_.clear();
-    list_.addQuad(&texture, BlendMode::Alpha, quad);
-    list_.addQuad(&texture, BlendMode::Additive, quad);
+    for (const Texture* texture : {&picture, static_cast<const Texture*>(&fontPage)}) {
+        list_.addQuad(texture, BlendMode::Alpha, quad);
+        list_.addQuad(texture, BlendMode::Additive, quad);
+    }
     list_.addQuad(nullptr, BlendMode::Alpha, quad);
-    renderer_.render(list_, Viewport{}, {0, 0, 0, 255});
+    // Off screen, at the canvas's size and without alpha as the canvas is
+    // (with alpha it builds other pipelines: the first frame's composite
+    // took 5 ms longer), so the page has nothing new to show and asks for
+    // no frame yet. The browser's GL builds the pipelines (30-40 ms in
+    // Chromium's software GL) while the launch runs.
+    renderer_.renderOffscreen(list_, viewport(), {0, 0, 0, 255}, gl::Renderer::Target::Rgb, warmTarget_);
     list_.clear();
-    glFinish();
+}
+
+void Loop::finishWarmUp() {
+    // The first picture the game shows (the first one it asked to have
+    // decoded ahead), decoded and uploaded now rather than by frame 1.
+    if (engine_.textures().decodePrefetched()) {
+        if (const TexturePtr ready = engine_.textures().takeDecodedPrefetch()) renderer_.preload(*ready);
+    }
+    // Read back whole, as the browser reads every frame back when it
+    // composites in software: its first read (buffers, copy routines) is
+    // paid here.
+    Image back;
+    renderer_.readOffscreen(warmTarget_, back);
 }
 
 Viewport Loop::viewport() const {
     return engine_.director().viewport();
 }
 
-void Loop::applyFrameSize() {
+bool Loop::measureFrame(int& width, int& height) {
     double cssWidth = 0, cssHeight = 0;
     if (emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight) !=
             EMSCRIPTEN_RESULT_SUCCESS ||
         cssWidth <= 0 || cssHeight <= 0)
-        return;
+        return false;
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-    const int width = static_cast<int>(std::lround(cssWidth * ratio));
-    const int height = static_cast<int>(std::lround(cssHeight * ratio));
-    emscripten_set_canvas_element_size(canvas_.c_str(), width, height);
+    width = static_cast<int>(std::lround(cssWidth * ratio));
+    height = static_cast<int>(std::lround(cssHeight * ratio));
     cssToPixel_ = static_cast<double>(width) / cssWidth;
     const Size pixels{static_cast<float>(width), static_cast<float>(height)};
     engine_.director().setFrameSize(pixels);
     if (resizeRule_) resizeRule_(pixels);
+    return true;
+}
+
+void Loop::measureFrameSize() {
+    int width = 0, height = 0;
+    measureFrame(width, height);
+}
+
+void Loop::applyFrameSize() {
+    int width = 0, height = 0;
+    if (measureFrame(width, height)) emscripten_set_canvas_element_size(canvas_.c_str(), width, height);
 }
 
 void Loop::start() {
+    // The canvas takes its size only now: a change to the page asks the
+    // browser for a frame, and that frame's time is the one the first
+    // animation frame reports, however long the launch goes on after it.
+    applyFrameSize();
     const char* c = canvas_.c_str();
     emscripten_set_touchstart_callback(c, this, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(c, this, EM_TRUE, onTouch);
@@ -218,13 +254,17 @@ void Loop::frame(double dt) {
     renderer_.render(list_, viewport(), {0, 0, 0, 255});
     // No threads here: a frame decodes one prefetched picture or uploads one
     // decoded before, so a screen's first frame finds its pictures ready.
-    // A decode (a big picture takes 25-35 ms in Chromium) waits for a frame
+    // A decode (a big picture takes 20-35 ms in Chromium) waits for a frame
     // with little work of its own, never the very first ones, whose GL work
     // (shader compiles, the first uploads) the browser finishes after them:
-    // the two together made the longest frames of the start.
+    // the two together made the longest frames of the start. "Little" counts
+    // from the animation frame's own time, not from this call: the page's
+    // tasks (the cats' files arriving) can start the call 10 ms late, and
+    // a decode on top of that made the frame miss two screen refreshes.
     if (const TexturePtr ready = engine_.textures().takeDecodedPrefetch()) {
         renderer_.preload(*ready);
-    } else if (stats_.frames >= kFramesBeforeDecodes && emscripten_get_now() - start < kDecodeAfterWorkMs) {
+    } else if (stats_.frames >= kFramesBeforeDecodes &&
+               emscripten_get_now() - lastFrameMs_ < kDecodeWithinMs) {
         engine_.textures().decodePrefetched();
     }
     const double cpu = (emscripten_get_now() - start) / 1000.0;

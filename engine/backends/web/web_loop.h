@@ -38,9 +38,10 @@ struct LoopStats {
 class Loop {
 public:
     // The first frames run no prefetch decode, and later a frame runs one
-    // only when its own work took less than this.
+    // only while less than this has passed since the animation frame's time
+    // (its own work and however late the browser called it).
     static constexpr std::uint64_t kFramesBeforeDecodes = 3;
-    static constexpr double kDecodeAfterWorkMs = 6.0;
+    static constexpr double kDecodeWithinMs = 6.0;
 
     // The canvas is a CSS selector ("#canvas").
     Loop(Engine& engine, Application& app, std::string canvas);
@@ -50,11 +51,22 @@ public:
 
     // A WebGL 1 context on the canvas and the renderer on it.
     bool createContext(std::string& error);
-    // Registers the input, resize and lifecycle handlers and asks for frames.
+    // What the first frame would otherwise pay for, off screen: the GL
+    // pipelines built (started before the game's launch, so the browser
+    // builds them meanwhile), then, once the game has launched, the first
+    // picture it shows decoded and uploaded and the first full read of a
+    // frame. Both before start.
+    void startWarmUp();
+    void finishWarmUp();
+    // Sizes the canvas, registers the input, resize and lifecycle handlers
+    // and asks for frames.
     void start();
 
     void setResizeRule(std::function<void(Size pixels)> rule) { resizeRule_ = std::move(rule); }
-    // Measures the canvas and sets the frame size (and the design rule).
+    // Measures the canvas and sets the frame size (and the design rule)
+    // without touching the page: what the launch lays the screen out for.
+    void measureFrameSize();
+    // measureFrameSize, and the canvas gets that many pixels.
     void applyFrameSize();
     // Called after every frame (figures, the game's once-per-frame hooks).
     void setAfterFrame(std::function<void(Loop&)> hook) { afterFrame_ = std::move(hook); }
@@ -90,7 +102,7 @@ public:
     void setMouseDown(bool down) { mouseDown_ = down; }
 
 private:
-    void warmUp();
+    bool measureFrame(int& width, int& height);
     void requestFrames();
     void frame(double dt);
 
@@ -99,6 +111,7 @@ private:
     std::string canvas_;
     gl::Renderer renderer_;
     DrawList list_;
+    gl::Renderer::Offscreen warmTarget_;
     std::function<void(Size)> resizeRule_;
     std::function<void(Loop&)> afterFrame_;
     std::function<bool()> inputGate_;
